@@ -1,0 +1,183 @@
+#include "EvalCommands.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+
+#include "core/app/PatientAsset.h"
+#include "core/app/Simulation.h"
+#include "core/physics/DoseField.h"
+#include "core/treatment/ProgramFile.h"
+#include "core/util/NumberFormat.h"
+
+namespace beamlab::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: beamlab-eval field --beam 6mv|15mv|proton [--energy 50..240] [--spread 0..4]\n"
+    "                          [--angle -180..180] [--cross-x 0..450] [--cross-y 0..450]\n"
+    "                          [--slit 5..30] [--reference] --out DIR\n"
+    "       beamlab-eval run FILE.sug [--jury] --out DIR\n"
+    "\n"
+    "field  starts the simulation as the window does, loads the beam set-up as a program step\n"
+    "       and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y are the\n"
+    "       positions of the angle and crosshair bars (225 is the room centre). --reference\n"
+    "       computes the field with the literal per-pixel algorithm.\n"
+    "run    runs an irradiation program as RUN PROGRAM does (--jury: one tick per step) and\n"
+    "       writes DIR/patient_dose.csv (Gy) and DIR/stats.csv.\n"
+    "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g.\n";
+
+struct UsageError {
+    std::string message;
+};
+
+std::string gridCsv(const DoseGrid& grid) {
+    std::string s;
+    s.reserve(std::size_t(DoseGrid::kWidth) * DoseGrid::kHeight * 12);
+    for (int y = 0; y < DoseGrid::kHeight; ++y) {
+        for (int x = 0; x < DoseGrid::kWidth; ++x) {
+            if (x) s += ',';
+            s += formatExact(grid.at(x, y));
+        }
+        s += '\n';
+    }
+    return s;
+}
+
+std::string statsCsv(const Evaluation& ev) {
+    std::string s = "region,count,mean,std,min,max\n";
+    for (int r = 0; r < 5; ++r) {
+        const TRegionStats& st = ev.stats[r];
+        s += std::string(kRegionNamesEnglish[r]) + "," + std::to_string(st.Count) + "," + formatExact(st.Mean) + "," +
+             formatExact(st.StdDev) + "," + formatExact(st.Min) + "," + formatExact(st.Max) + "\n";
+    }
+    return s;
+}
+
+int parseIntArg(const std::string& name, const std::string& text, int min, int max) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw UsageError{"--" + name + ": '" + text + "' is not an integer"};
+    if (v < min || v > max)
+        throw UsageError{"--" + name + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max)};
+    return v;
+}
+
+struct Options {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+};
+
+Options parseOptions(const std::vector<std::string>& args, std::size_t first, const std::set<std::string>& valued,
+                     const std::set<std::string>& flags) {
+    Options o;
+    for (std::size_t i = first; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a.rfind("--", 0) == 0) {
+            const std::string name = a.substr(2);
+            if (valued.count(name)) {
+                if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+                if (!o.values.emplace(name, args[++i]).second) throw UsageError{a + " is given twice"};
+            } else if (flags.count(name)) {
+                o.flags.insert(name);
+            } else {
+                throw UsageError{"unknown option " + a};
+            }
+        } else {
+            o.positional.push_back(a);
+        }
+    }
+    return o;
+}
+
+std::filesystem::path prepareOutDir(const Options& o) {
+    const auto it = o.values.find("out");
+    if (it == o.values.end()) throw UsageError{"--out DIR is required"};
+    std::filesystem::path dir(it->second);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) throw UsageError{it->second + ": cannot create the output folder"};
+    return dir;
+}
+
+void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+    for (const auto& [path, text] : files) {
+        const std::string error = WriteFileAtomically(path, text);
+        if (!error.empty()) throw UsageError{error};
+    }
+}
+
+int commandField(const std::vector<std::string>& args, std::ostream&) {
+    const Options o = parseOptions(args, 1, {"beam", "energy", "spread", "angle", "cross-x", "cross-y", "slit", "out"},
+                                   {"reference"});
+    if (!o.positional.empty()) throw UsageError{"unexpected argument '" + o.positional.front() + "'"};
+    const auto beam = o.values.find("beam");
+    if (beam == o.values.end()) throw UsageError{"--beam 6mv|15mv|proton is required"};
+    TProgramStep step;
+    if (beam->second == "6mv") step.BeamType = kPhoton6MV;
+    else if (beam->second == "15mv") step.BeamType = kPhoton15MV;
+    else if (beam->second == "proton") step.BeamType = kProton;
+    else throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
+    auto intOpt = [&](const char* name, int def, int min, int max) {
+        const auto it = o.values.find(name);
+        return it == o.values.end() ? def : parseIntArg(name, it->second, min, max);
+    };
+    step.ProtonEnergy = intOpt("energy", 150, 50, 240);
+    step.Spread = intOpt("spread", 2, 0, 4);
+    step.AnglePos = intOpt("angle", 0, -180, 180);
+    step.CrossXPos = intOpt("cross-x", 225, 0, 450);
+    step.CrossYPos = intOpt("cross-y", 225, 0, 450);
+    step.Slit = intOpt("slit", 5, 5, 30);
+    step.Minutes = 0;
+    const std::filesystem::path dir = prepareOutDir(o);
+
+    Simulation sim(LoadPatientPicture());
+    sim.startUpHeadless();
+    sim.LoadStep(step);
+    if (o.flags.count("reference")) ComputeDoseRateFieldLiteral(sim.fieldInputs(), sim.DoseRate);
+    writeOutputs({{dir / "dose_rate.csv", gridCsv(sim.DoseRate)}});
+    return 0;
+}
+
+int commandRun(const std::vector<std::string>& args, std::ostream&) {
+    const Options o = parseOptions(args, 1, {"out"}, {"jury"});
+    if (o.positional.size() != 1) throw UsageError{"run needs exactly one program file"};
+    const ProgramFileResult file = ReadProgramFile(o.positional.front());
+    if (!file.ok) throw UsageError{file.error};
+    const std::filesystem::path dir = prepareOutDir(o);
+
+    Simulation sim(LoadPatientPicture());
+    sim.startUpHeadless();
+    sim.JuryMode = o.flags.count("jury") > 0;
+    sim.replaceProgram(file.steps);
+    sim.runProgramHeadless();
+    sim.evaluate();
+    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)}, {dir / "stats.csv", statsCsv(sim.RegionEvaluation)}});
+    return 0;
+}
+
+}  // namespace
+
+int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+            out << kUsage;
+            return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "field") return commandField(args, out);
+        if (args[0] == "run") return commandRun(args, out);
+        throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
+    } catch (const UsageError& e) {
+        err << "beamlab-eval: " << e.message << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "beamlab-eval: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace beamlab::cli

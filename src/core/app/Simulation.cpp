@@ -1,0 +1,417 @@
+#include "core/app/Simulation.h"
+
+#include <stdexcept>
+
+#include "core/physics/DoseFieldFast.h"
+#include "core/util/NumberFormat.h"
+
+namespace beamlab {
+
+Simulation::Simulation(const Picture& patient)
+    : Image2(patient), Regions(patient), DoseMap(kPatientWidth, kPatientHeight) {
+    if (patient.width() != kPatientWidth || patient.height() != kPatientHeight)
+        throw std::invalid_argument("the patient picture must be 462 x 461 pixels");
+    // The window's creation handler, in its order.
+    controls.beamList = 0;
+    ClearDoseArray(DoseRate);
+    ClearDoseArray(PatientDose);
+    ClearDoseArray(AppliedDoseRate);
+    ClearDoseMap(DoseMap);
+    drawRoomView();
+    scrollBar1Change();
+    scrollBar2Change();
+    scrollBar4Change();
+    for (FilterCondition& f : FilterConditions) f = {-1.0, 0.0};
+    // The slit and visibility controls apply their start values before any dose is computed;
+    // the outline does not exist yet, so no field is evaluated here.
+    SlitWidth = controls.slit;
+    BeamHalfAngle = double(SlitWidth) / (2 * CollimatorDistance);
+    edit4Change();
+}
+
+void Simulation::activate() {
+    IniFile table;
+    table.load(builtInProtonTable());
+    curves.LoadProtonTable(table);
+    if (m_firstActivation) {
+        colourTable.load(builtInColourTable());
+        m_firstActivation = false;
+    }
+}
+
+void Simulation::timer1Tick() {
+    // The outline is traced once, from the picture as it is at start-up: marks of the dose filter
+    // must never become part of the body edge.
+    if (!contourBuilt) {
+        contour = BuildContour(Image2);
+        contourBuilt = true;
+    }
+    button1Click();
+}
+
+void Simulation::startUpHeadless(int languageIndex) {
+    texts.choose(languageIndex);
+    activate();
+    controls.beamList = 0;  // the identification selects the first beam kind
+    timer1Tick();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beam set-up
+
+void Simulation::listBox1Click(int index) {
+    controls.beamList = index;
+    BeamKind = index;
+    EnergySpread = controls.spread;
+    if (BeamKind > 1) {
+        controls.protonPanel = true;
+        scrollBar3Change();
+        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
+        button1Click();
+    } else {
+        controls.protonPanel = false;
+    }
+    button1Click();
+}
+
+void Simulation::setCrossXPos(int pos) {
+    if (pos == controls.crossXPos) return;
+    controls.crossXPos = pos;
+    scrollBar1Change();
+}
+
+void Simulation::setCrossYPos(int pos) {
+    if (pos == controls.crossYPos) return;
+    controls.crossYPos = pos;
+    scrollBar2Change();
+}
+
+void Simulation::setAnglePos(int pos) {
+    if (pos == controls.anglePos) return;
+    controls.anglePos = pos;
+    scrollBar4Change();
+}
+
+void Simulation::setEnergyPos(int pos) {
+    if (pos == controls.protonEnergy) return;
+    controls.protonEnergy = pos;
+    scrollBar3Change();
+}
+
+void Simulation::setSlit(int mm) {
+    if (mm == controls.slit) return;
+    controls.slit = mm;
+    edit6Change();
+}
+
+void Simulation::setSpread(int section) {
+    if (section == controls.spread) return;
+    controls.spread = section;
+    edit11Change();
+}
+
+void Simulation::setMinutes(int minutes) { controls.minutes = minutes; }
+
+void Simulation::setVisibility(int tenths) {
+    if (tenths == controls.visibility) return;
+    controls.visibility = tenths;
+    edit4Change();
+}
+
+void Simulation::scrollBar1Change() {
+    CrossX = ViewCentreX + controls.crossXPos - 225;
+    drawRoomView();
+    if (!controls.setupMode) ++m_profileRevision;  // read-outs follow the crosshair
+}
+
+void Simulation::scrollBar2Change() {
+    CrossY = ViewCentreY - (225 - controls.crossYPos);
+    drawRoomView();
+    if (!controls.setupMode) ++m_profileRevision;
+}
+
+void Simulation::scrollBar3Change() {}  // only the energy read-out follows (edit10Text)
+
+void Simulation::scrollBar4Change() {
+    BeamAngle = -controls.anglePos;
+    BeamAngleRad = BeamAngle / 57.29577951308232;
+}
+
+int Simulation::scrollBar1Scroll(int newPos, bool endScroll) {
+    const int x = ViewGeometry::kTabWidth / 2 + newPos - 225;
+    const int dx = x - ViewCentreX, dy = CrossY - ViewCentreY;
+    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossXPos;
+    else CrossX = x;
+    drawRoomView();
+    if (endScroll) {
+        drawRoomView();
+        if (controls.setupMode) button1Click();
+        else ++m_profileRevision;
+    }
+    return newPos;
+}
+
+int Simulation::scrollBar2Scroll(int newPos, bool endScroll) {
+    const int y = ViewGeometry::kTabHeight / 2 + newPos - 225;
+    const int dx = CrossX - ViewCentreX, dy = y - ViewCentreY;
+    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossYPos;
+    else CrossY = y;
+    if (endScroll) {
+        drawRoomView();
+        if (controls.setupMode) button1Click();
+        else ++m_profileRevision;
+    }
+    return newPos;
+}
+
+void Simulation::scrollBar3Scroll(bool endScroll) {
+    if (!endScroll) return;
+    curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
+    button1Click();
+}
+
+void Simulation::scrollBar4Scroll(bool endScroll) {
+    if (!endScroll) return;
+    drawRoomView();
+    if (controls.setupMode) button1Click();
+}
+
+void Simulation::edit6Change() {
+    SlitWidth = controls.slit;
+    BeamHalfAngle = double(SlitWidth) / (2 * CollimatorDistance);
+    button1Click();
+}
+
+void Simulation::edit11Change() {
+    BeamKind = controls.beamList;
+    EnergySpread = controls.spread;
+    if (BeamKind > 1) {
+        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
+        button1Click();
+    }
+    button1Click();
+}
+
+void Simulation::edit4Change() {
+    Visibility = controls.visibility / 10.0;
+    drawRoomView();
+}
+
+void Simulation::upDown2MouseUp() {
+    if (controls.setupMode) button1Click();
+}
+
+void Simulation::radioButton1Click() {
+    controls.setupMode = true;
+    button1Click();
+}
+
+void Simulation::radioButton2Click() {
+    controls.setupMode = false;
+    button2Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field and view
+
+FieldInputs Simulation::fieldInputs() const {
+    FieldInputs in;
+    in.patient = &Image2;
+    in.contour = &contour;
+    in.curves = &curves;
+    in.sourcePos = SourcePos;
+    in.patientOrigin = PatientOrigin;
+    in.beamAngleRad = BeamAngleRad;
+    in.beamHalfAngle = BeamHalfAngle;
+    in.pixelSizeX = PixelSizeX;
+    in.beamKind = BeamKind;
+    in.doseRateScale = DoseRateScale;
+    return in;
+}
+
+void Simulation::placeSourceIfShown() {
+    const int dx = CrossX - ViewCentreX, dy = CrossY - ViewCentreY;
+    m_beamHeadShown = dx * dx + dy * dy < ViewGeometry::kInnerRing2;
+    if (m_beamHeadShown) SourcePos = PlaceSource(SourceDistance, CrossX, CrossY, BeamAngle);
+}
+
+void Simulation::drawRoomView() {
+    if (controls.setupMode) placeSourceIfShown();
+    else m_beamHeadShown = false;
+    ++m_viewRevision;
+}
+
+void Simulation::computeDoseRateField() {
+    ClearDoseMap(DoseMap);
+    ComputeDoseRateField(fieldInputs(), DoseRate);
+    paintDoseMap();
+}
+
+void Simulation::paintDoseMap() {
+    PaintGrid(DoseRate, colourTable, DoseMap, ScaleMin, ScaleMax);
+    drawRoomView();
+}
+
+void Simulation::button1Click() {
+    controls.setupMode = true;
+    m_legendCaption = 180;
+    m_legendCaptionLeft = 3;
+    // The field must belong to the beam as it is drawn now: after changes made in patient-dose
+    // mode the source has not been placed yet.
+    placeSourceIfShown();
+    computeDoseRateField();
+    m_status = std::string(6, ' ') + texts.textOf(IrradiationRunning ? 106 : 132);
+}
+
+void Simulation::button2Click() {
+    m_legendCaption = 133;
+    m_legendCaptionLeft = 25;
+    ClearDoseMap(DoseMap);
+    PaintGrid(PatientDose, colourTable, DoseMap, ScaleMin, ScaleMax);
+    ++m_profileRevision;
+    drawRoomView();
+    m_status = texts.textOf(158);
+    scrollBar1Change();
+    scrollBar2Change();
+}
+
+void Simulation::renderView(Picture& view, Picture& legend) const {
+    if (view.width() != ViewGeometry::kViewWidth || view.height() != ViewGeometry::kViewHeight)
+        view = Picture(ViewGeometry::kViewWidth, ViewGeometry::kViewHeight);
+    if (legend.width() != kLegendWidth || legend.height() != kLegendHeight) legend = Picture(kLegendWidth, kLegendHeight);
+    ComposeRoomView(view, Image2, DoseMap, Visibility);
+    DrawLegendBar(legend, colourTable);
+}
+
+BeamHead Simulation::beamHead() const {
+    return BeamHeadGeometry(SourcePos, CrossX, CrossY, SlitWidth, CollimatorDistance);
+}
+
+std::string Simulation::edit1Text() const { return formatGeneral((controls.crossXPos - 225) * PixelSizeX); }
+std::string Simulation::edit2Text() const { return formatGeneral((225 - controls.crossYPos) * PixelSizeY); }
+std::string Simulation::edit3Text() const { return std::to_string(BeamAngle - 90); }
+std::string Simulation::edit5Text() const { return formatGeneral(controls.visibility / 10.0); }
+std::string Simulation::edit12Text() const { return formatGeneral(controls.spread * 0.5); }
+
+// ---------------------------------------------------------------------------------------------
+// Irradiation
+
+void Simulation::setLockStatus() {
+    if (IrradiationRunning) m_status = std::string(5, ' ') + texts.textOf(106);
+    else if (controls.setupMode) m_status = std::string(7, ' ') + texts.textOf(132);
+    else m_status = std::string(2, ' ') + texts.textOf(158);
+}
+
+bool Simulation::bitBtn1Click() {
+    m_timeLeft = controls.minutes;
+    if (m_timeLeft == 0) {
+        IrradiationRunning = false;
+        return false;
+    }
+    IrradiationRunning = true;
+    Image2 = Regions;  // removes the filter's marks before the field is frozen
+    setLockStatus();
+    button1Click();
+    ClearDoseArray(AppliedDoseRate);
+    AppliedDoseRate = DoseRate;
+    return true;
+}
+
+void Simulation::timer2Tick() {
+    if (!IrradiationRunning) return;
+    const int a = m_timeLeft;
+    if (a <= 1 || JuryMode) {
+        IrradiationRunning = false;
+        setLockStatus();
+    }
+    m_timeLeft = a - 1;
+    AddDose(JuryMode ? a : 1);
+}
+
+void Simulation::AddDose(double m) {
+    std::vector<double>& dose = PatientDose.cells();
+    const std::vector<double>& rate = AppliedDoseRate.cells();
+    for (std::size_t k = 0; k < dose.size(); ++k) dose[k] = m * rate[k] + dose[k];
+}
+
+void Simulation::newPatientConfirmed() {
+    ClearDoseArray(PatientDose);
+    evaluate();
+    button1Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Programs
+
+TProgramStep Simulation::currentStep() const {
+    return {controls.beamList, controls.crossXPos, controls.crossYPos, controls.anglePos,
+            controls.slit,     controls.protonEnergy, controls.spread, controls.minutes};
+}
+
+void Simulation::LoadStep(const TProgramStep& step) {
+    controls.beamList = step.BeamType;
+    BeamKind = controls.beamList;
+    setCrossXPos(step.CrossXPos);
+    setCrossYPos(step.CrossYPos);
+    setAnglePos(step.AnglePos);
+    setSlit(step.Slit);
+    setEnergyPos(step.ProtonEnergy);
+    setSpread(step.Spread);
+    EnergySpread = controls.spread;
+    if (controls.beamList == kProton) {
+        controls.protonPanel = true;
+        scrollBar3Change();
+        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
+    } else {
+        controls.protonPanel = false;
+    }
+    scrollBar1Change();
+    scrollBar2Change();
+    scrollBar4Change();
+    setMinutes(step.Minutes);
+    button1Click();
+}
+
+bool Simulation::beginProgramRun() {
+    if (ProgramSteps.empty()) return false;
+    if (!controls.setupMode) radioButton1Click();  // checking "Planning" runs its click action
+    m_runActive = true;
+    m_runNext = 0;
+    m_runCount = ProgramSteps.size();
+    return continueProgramRun();
+}
+
+bool Simulation::startNextRunStep() {
+    LoadStep(int(m_runNext));
+    ++m_runNext;
+    IrradiationRunning = true;
+    return bitBtn1Click();
+}
+
+bool Simulation::continueProgramRun() {
+    while (m_runActive && !IrradiationRunning) {
+        if (m_runNext >= m_runCount || m_runNext >= ProgramSteps.size()) {
+            m_runActive = false;
+            break;
+        }
+        if (startNextRunStep()) return true;
+    }
+    return m_runActive && IrradiationRunning;
+}
+
+void Simulation::runProgramHeadless() {
+    if (!beginProgramRun()) return;
+    while (m_runActive) {
+        while (IrradiationRunning) timer2Tick();
+        continueProgramRun();
+    }
+}
+
+void Simulation::replaceProgram(std::vector<TProgramStep> steps) {
+    ProgramSteps = std::move(steps);
+    m_runActive = false;
+}
+
+void Simulation::evaluate() { RegionEvaluation = EvaluateDose(PatientDose, Regions); }
+
+}  // namespace beamlab

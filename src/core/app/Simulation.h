@@ -1,0 +1,212 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/data/TextTable.h"
+#include "core/display/ColourScale.h"
+#include "core/display/RoomView.h"
+#include "core/evaluation/RegionStats.h"
+#include "core/physics/Contour.h"
+#include "core/physics/DoseCurves.h"
+#include "core/physics/DoseField.h"
+#include "core/physics/DoseGrid.h"
+#include "core/treatment/ProgramStep.h"
+#include "core/util/Picture.h"
+
+namespace beamlab {
+
+/// Positions of the beam set-up controls: the values the window's widgets show.
+struct ControlPositions {
+    int beamList = 0;         ///< beam kind list selection (0 6 MV, 1 15 MV, 2 proton)
+    int crossXPos = 225;      ///< horizontal crosshair bar, 0..450
+    int crossYPos = 225;      ///< vertical crosshair bar, 0..450 (top 0)
+    int anglePos = 0;         ///< angle bar, −180..180
+    int slit = 5;             ///< slit up-down, mm
+    int protonEnergy = 150;   ///< energy bar, MeV
+    int spread = 2;           ///< energy-spread up-down, 0..4
+    int minutes = 0;          ///< time preset, 0..100
+    int visibility = 3;       ///< visibility up-down, 0..10
+    bool setupMode = true;    ///< "Planning" radio button checked (else patient-dose mode)
+    bool protonPanel = false; ///< proton settings shown
+};
+
+/// A dose condition of the filter: Op −1 none, 0 equal, 1 greater, 2 less; Value in Gy.
+struct FilterCondition {
+    double Op = -1.0;
+    double Value = 0.0;
+};
+
+/// The whole simulation: the shared state of the program and the transitions the window's
+/// handlers run, in the order the window runs them. The window and the command-line tool each own
+/// one and drive it through the same calls, so both compute the same numbers.
+class Simulation {
+public:
+    /// Creates the state as the main window's creation does: geometry, grids, first view redraw and
+    /// the start values of the bars, slit and visibility. `patient` is the 462 × 461 region picture.
+    explicit Simulation(const Picture& patient);
+
+    // --- start-up -------------------------------------------------------------------------
+    /// Every activation: reloads the proton table. The first one also loads the colour table.
+    void activate();
+    /// The deferred tick after an activation: builds the outline once, then evaluates the beam.
+    void timer1Tick();
+    /// Creation, first activation with the language and beam list as the identification leaves
+    /// them, and the first tick: the state the window shows when the user can first act.
+    void startUpHeadless(int languageIndex = 1);
+
+    // --- beam set-up handlers ----------------------------------------------------------------
+    void listBox1Click(int index);
+    void setCrossXPos(int pos);   ///< sets the bar from code; its change action runs when it moved
+    void setCrossYPos(int pos);
+    void setAnglePos(int pos);
+    void setEnergyPos(int pos);
+    void setSlit(int mm);         ///< the slit's text follows; a changed text re-evaluates
+    void setSpread(int section);
+    void setMinutes(int minutes);
+    void setVisibility(int tenths);
+    void scrollBar1Change();
+    void scrollBar2Change();
+    void scrollBar3Change();
+    void scrollBar4Change();
+    /// A user scroll of a crosshair bar; returns the position the bar takes (refused moves keep it).
+    int scrollBar1Scroll(int newPos, bool endScroll);
+    int scrollBar2Scroll(int newPos, bool endScroll);
+    void scrollBar3Scroll(bool endScroll);
+    void scrollBar4Scroll(bool endScroll);
+    void edit6Change();
+    void edit11Change();
+    void edit4Change();
+    void upDown2MouseUp();
+    void radioButton1Click();
+    void radioButton2Click();
+
+    /// The evaluation of the current beam: set-up mode, field computed, painted, view redrawn.
+    void button1Click();
+    /// Paints the patient's dose: patient-dose mode overlay, profiles and read-outs refreshed.
+    void button2Click();
+    /// Redraw of the room view: places the source in set-up mode. Pixels come from RenderView().
+    void drawRoomView();
+
+    // --- irradiation --------------------------------------------------------------------------
+    /// Starts an irradiation of the preset minutes; false (nothing started) when the preset is 0.
+    bool bitBtn1Click();
+    /// One countdown tick: adds one minute of the frozen field (all minutes at once for the jury).
+    void timer2Tick();
+    /// PatientDose += m × AppliedDoseRate.
+    void AddDose(double multiplier);
+    /// Clears the patient's dose, re-evaluates the dose statistics and the beam.
+    void newPatientConfirmed();
+
+    // --- programs -----------------------------------------------------------------------------
+    /// The step the controls describe now.
+    TProgramStep currentStep() const;
+    /// Puts a step into the controls and recomputes the field, with the change actions it triggers.
+    void LoadStep(const TProgramStep& step);
+    void LoadStep(int index) { LoadStep(TProgramStep(ProgramSteps.at(index))); }
+    /// Runs every step to its end without a window: each countdown tick is taken at once.
+    void runProgramHeadless();
+
+    /// Starts a run in the window; false when the program is empty.
+    bool beginProgramRun();
+    /// Continues a run whose current irradiation has ended: loads and starts the next step(s).
+    /// Returns true while the run goes on (an irradiation is counting down).
+    bool continueProgramRun();
+    bool programRunActive() const { return m_runActive; }
+    /// Stops a run, for instance when the program it runs is replaced.
+    void stopProgramRun() { m_runActive = false; }
+    /// Replaces the program (a file load, a new program); stops a run of the old steps.
+    void replaceProgram(std::vector<TProgramStep> steps);
+
+    // --- evaluation --------------------------------------------------------------------------
+    /// Statistics and curves of PatientDose over the untouched region picture.
+    void evaluate();
+
+    // --- view ---------------------------------------------------------------------------------
+    /// The raster layers of the room view (see ComposeRoomView) and the legend bar.
+    void renderView(Picture& view, Picture& legend) const;
+    BeamHead beamHead() const;
+    bool beamHeadShown() const { return m_beamHeadShown; }
+
+    // --- texts the window shows ------------------------------------------------------------
+    std::string statusLine() const { return m_status; }
+    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min) or 133 (Gy)
+    int legendCaptionLeft() const { return m_legendCaptionLeft; }
+    std::string edit1Text() const;  ///< crosshair x, cm
+    std::string edit2Text() const;  ///< crosshair y, cm
+    std::string edit3Text() const;  ///< displayed angle, degrees
+    std::string edit5Text() const;  ///< visibility
+    std::string edit10Text() const { return std::to_string(controls.protonEnergy); }
+    std::string edit12Text() const; ///< spread, %
+    int timeLeft() const { return m_timeLeft; }
+    /// Bumped by every redraw of the room view / profile refresh, so a window knows what to repaint.
+    unsigned viewRevision() const { return m_viewRevision; }
+    unsigned profileRevision() const { return m_profileRevision; }
+
+    // --- the shared state -------------------------------------------------------------------
+    TextTable texts;
+    ControlPositions controls;
+
+    double PixelSizeX = 0.08;
+    double PixelSizeY = 0.08;
+    int ViewCentreX = ViewGeometry::kCentreX;
+    int ViewCentreY = ViewGeometry::kCentreY;
+    int CrossX = ViewGeometry::kCentreX;
+    int CrossY = ViewGeometry::kCentreY;
+    int BeamAngle = 0;
+    double SourceDistance = 300.0;
+    int SlitWidth = 8;
+    int CollimatorDistance = 100;
+    double BeamHalfAngle = 0;
+    double Visibility = 0;
+    double BeamAngleRad = 0;
+    IntPoint SourcePos;
+    IntPoint PatientOrigin = ViewGeometry::kPatientOrigin;
+    Contour contour;
+    bool contourBuilt = false;
+    DoseGrid DoseRate;
+    DoseGrid AppliedDoseRate;
+    DoseGrid PatientDose;
+    double DoseRateScale = 0.05;
+    int BeamKind = kPhoton6MV;
+    int EnergySpread = 0;
+    DepthDoseCurves curves;
+    Evaluation RegionEvaluation;
+    std::vector<TProgramStep> ProgramSteps;
+    bool IrradiationRunning = false;
+    int SelectedStep = 0;
+    bool JuryMode = false;
+    int ScaleMin = 0;
+    int ScaleMax = 0;
+    std::array<std::pair<double, double>, 5> DoseCriteria = {{{25, 100}, {25, 100}, {6, 90}, {6, 100}, {12, 75}}};
+    std::array<FilterCondition, 5> FilterConditions;
+    ColourTable colourTable;
+
+    Picture Image2;   ///< working patient picture (the filter whitens pixels of it)
+    Picture Regions;  ///< untouched patient picture
+    Picture DoseMap;  ///< colour-coded dose overlay
+
+    /// The inputs of a field evaluation as the state stands.
+    FieldInputs fieldInputs() const;
+
+private:
+    void computeDoseRateField();
+    void paintDoseMap();
+    void placeSourceIfShown();
+    void setLockStatus();
+    bool startNextRunStep();
+
+    bool m_firstActivation = true;
+    bool m_beamHeadShown = false;
+    std::string m_status;
+    int m_legendCaption = 133;
+    int m_legendCaptionLeft = 25;
+    int m_timeLeft = 0;
+    unsigned m_viewRevision = 0;
+    unsigned m_profileRevision = 0;
+    bool m_runActive = false;
+    std::size_t m_runNext = 0;
+    std::size_t m_runCount = 0;
+};
+
+}  // namespace beamlab

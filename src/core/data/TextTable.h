@@ -1,0 +1,37 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/data/IniFile.h"
+
+namespace beamlab {
+
+enum class Language { Hungarian = 0, English = 1 };
+
+/// The chosen interface text table and the lookup of a text by number.
+class TextTable {
+public:
+    /// Loads the built-in table of `index` (0 Hungarian, 1 English; any other index gives an empty table).
+    void choose(int languageIndex);
+    bool chosen() const { return m_table != nullptr; }
+    int languageIndex() const { return m_languageIndex; }
+
+    /// Text n: "no file" before a language is chosen, "None" for a missing number.
+    std::string textOf(int n) const;
+    /// The same text as a zero-terminated copy in the lookup buffer; valid until the next call.
+    const char* textOfZ(int n);
+
+    /// Message texts are bounded by the buffers the message boxes use.
+    static constexpr std::size_t kBufferSize = 1024;
+
+private:
+    std::unique_ptr<IniFile> m_table;
+    int m_languageIndex = 0;
+    std::array<char, kBufferSize + 1> m_lookupBuffer{};
+};
+
+/// The built-in text of the table of a language (INI text).
+std::string_view builtInTextTable(Language language);
+
+}  // namespace beamlab

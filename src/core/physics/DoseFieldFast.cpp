@@ -1,0 +1,7 @@
+#include "core/physics/DoseFieldFast.h"
+
+namespace beamlab {
+
+void ComputeDoseRateField(const FieldInputs& in, DoseGrid& doseRate) { ComputeDoseRateFieldLiteral(in, doseRate); }
+
+}  // namespace beamlab

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/treatment/ProgramFile.h"
+
+namespace beamlab {
+namespace {
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() / ("beamlab-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ProgramFile, WritesTabSeparatedCrLfLinesAndReadsThemBack) {
+    TempDir dir;
+    const std::vector<TProgramStep> steps = {{0, 225, 225, 0, 5, 150, 2, 10}, {2, 0, 450, -45, 30, 240, 4, 100}};
+    ASSERT_EQ(WriteProgramFile(dir.path / "01.sug", steps), "");
+    EXPECT_EQ(slurp(dir.path / "01.sug"), "0\t225\t225\t0\t5\t150\t2\t10\r\n2\t0\t450\t-45\t30\t240\t4\t100\r\n");
+    const ProgramFileResult back = ReadProgramFile(dir.path / "01.sug");
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.steps, steps);
+    EXPECT_FALSE(fs::exists(dir.path / "01.sug.tmp~"));
+}
+
+TEST(ProgramFile, ReaderAcceptsWhatWritersOfTextFilesProduce) {
+    struct Case {
+        const char* text;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        {"0\t225\t225\t0\t5\t150\t2\t10", 1},                     // no final line break
+        {"0 225 225 0 5 150 2 10\n\n   \r\n1\t1\t2\t3\t6\t50\t0\t0\r\n", 2},  // blanks and blank lines
+        {"+0\t225\t225\t-0\t5\t150\t2\t10\r\n", 1},
+        {"", 0},
+    };
+    for (const Case& c : cases) {
+        const ProgramFileResult r = ParseProgramFile(c.text, "p.sug");
+        EXPECT_TRUE(r.ok) << c.text << ": " << r.error;
+        EXPECT_EQ(r.steps.size(), c.steps) << c.text;
+    }
+}
+
+TEST(ProgramFile, RejectsMalformedLinesNamingFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const std::string good = "0\t225\t225\t0\t5\t150\t2\t10\r\n";
+    const Case cases[] = {
+        {"0\t225\t225\t0\t5\t150\t2\r\n", "p.sug:2: expected 8 integers, found 7"},
+        {"0\t225\t225\t0\t5\t150\t2\t10\t1\r\n", "p.sug:2: expected 8 integers, found 9"},
+        {"0\t225\t225\t0\t5\t150\t2\t1.5\r\n", "p.sug:2: '1.5' is not a valid integer"},
+        {"0\t225\t225\t0\t5\t150\t2\tx\r\n", "p.sug:2: 'x' is not a valid integer"},
+        {"3\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:2: beam type 3 is outside 0..2"},
+        {"0\t225\t225\t-181\t5\t150\t2\t10\r\n", "p.sug:2: angle -181 is outside -180..180"},
+        {"0\t225\t225\t0\t4\t150\t2\t10\r\n", "p.sug:2: slit 4 is outside 5..30"},
+        {"0\t225\t225\t0\t5\t150\t2\t101\r\n", "p.sug:2: minutes 101 is outside 0..100"},
+        {"0\t225\t225\t0\t5\t150\t2\t99999999999\r\n", "p.sug:2: '99999999999' is not a valid integer"},
+    };
+    for (const Case& c : cases) {
+        const ProgramFileResult r = ParseProgramFile(good + c.text, "p.sug");
+        EXPECT_FALSE(r.ok) << c.text;
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.line, 2);
+        EXPECT_TRUE(r.steps.empty()) << "a failed read returns no steps";
+    }
+}
+
+TEST(ProgramFile, MissingFileAndUnwritableTargetReportErrors) {
+    TempDir dir;
+    const ProgramFileResult r = ReadProgramFile(dir.path / "none.sug");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("none.sug"), std::string::npos);
+    // Writing into a folder that does not exist fails and leaves nothing behind.
+    const std::string err = WriteProgramFile(dir.path / "missing" / "01.sug", {{0, 225, 225, 0, 5, 150, 2, 1}});
+    EXPECT_NE(err, "");
+    EXPECT_FALSE(fs::exists(dir.path / "missing"));
+}
+
+TEST(ProgramFile, FailedReplaceKeepsTheOldFile) {
+    TempDir dir;
+    const fs::path target = dir.path / "02.sug";
+    ASSERT_EQ(WriteProgramFile(target, {{0, 225, 225, 0, 5, 150, 2, 1}}), "");
+    // A folder squatting on the temporary name makes the write fail before the rename.
+    fs::create_directories(dir.path / "02.sug.tmp~");
+    EXPECT_NE(WriteProgramFile(target, {{1, 225, 225, 0, 5, 150, 2, 9}}), "");
+    EXPECT_EQ(slurp(target), "0\t225\t225\t0\t5\t150\t2\t1\r\n");
+}
+
+TEST(ProgramFile, ProposedNamesCountTheProgramFilesOfTheFolder) {
+    EXPECT_EQ(ProposedProgramFileName(0), "01.sug");
+    EXPECT_EQ(ProposedProgramFileName(3), "04.sug");
+    EXPECT_EQ(ProposedProgramFileName(98), "99.sug");
+    EXPECT_EQ(ProposedProgramFileName(99), "00.sug");
+    EXPECT_EQ(ProposedProgramFileName(100), "01.sug");
+    TempDir dir;
+    for (const char* name : {"01.sug", "02.SUG", "03.sug", ".hidden.sug", "notes.txt"}) std::ofstream(dir.path / name) << "x";
+    fs::create_directories(dir.path / "folder.sug");
+    EXPECT_EQ(CountProgramFiles(dir.path), 3);
+    EXPECT_EQ(CountProgramFiles(dir.path / "absent"), 0);
+}
+
+}  // namespace
+}  // namespace beamlab
