@@ -6,11 +6,18 @@
 #include <ostream>
 #include <set>
 
+#include "core/app/JuryCode.h"
 #include "core/app/PatientAsset.h"
 #include "core/app/Simulation.h"
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
+#include "core/evaluation/JpegWriter.h"
+#include "render/EvaluationPicture.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
 
 namespace beamlab::cli {
 namespace {
@@ -26,8 +33,13 @@ constexpr const char* kUsage =
     "       positions of the angle and crosshair bars (225 is the room centre). --reference\n"
     "       computes the field with the literal per-pixel algorithm.\n"
     "run    runs an irradiation program as RUN PROGRAM does (--jury: one tick per step) and\n"
-    "       writes DIR/patient_dose.csv (Gy) and DIR/stats.csv.\n"
-    "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g.\n";
+    "       writes DIR/patient_dose.csv (Gy), DIR/stats.csv and DIR/evaluation.jpg (the picture\n"
+    "       the window's Save evaluation writes).\n"
+    "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g.\n"
+    "\n"
+    "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
+    "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
+    "       (default: beamlab.ini beside this program; the window reads the one beside itself).\n";
 
 struct UsageError {
     std::string message;
@@ -143,6 +155,25 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     return 0;
 }
 
+// The settings file beside the running executable; the current folder if that is unknown.
+std::filesystem::path defaultSettingsFile() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (ec ? std::filesystem::path() : exe.parent_path()) / kSettingsFileName;
+}
+
+int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) {
+    const Options o = parseOptions(args, 1, {"settings"}, {});
+    if (o.positional.size() != 1) throw UsageError{"set-jury-code needs exactly one code"};
+    const std::string& code = o.positional.front();
+    if (const std::string problem = JuryCodeProblem(code); !problem.empty()) throw UsageError{problem};
+    const auto it = o.values.find("settings");
+    const std::filesystem::path file = it == o.values.end() ? defaultSettingsFile() : std::filesystem::path(it->second);
+    if (const std::string error = StoreJuryCode(file, code); !error.empty()) throw UsageError{error};
+    out << "jury code stored in " << file.string() << "\n";
+    return 0;
+}
+
 int commandRun(const std::vector<std::string>& args, std::ostream&) {
     const Options o = parseOptions(args, 1, {"out"}, {"jury"});
     if (o.positional.size() != 1) throw UsageError{"run needs exactly one program file"};
@@ -156,7 +187,25 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
     sim.replaceProgram(file.steps);
     sim.runProgramHeadless();
     sim.evaluate();
-    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)}, {dir / "stats.csv", statsCsv(sim.RegionEvaluation)}});
+
+    // Fonts need a GUI application object; the headless tool uses the offscreen platform.
+    std::unique_ptr<QGuiApplication> app;
+    int argc = 1;
+    char name[] = "beamlab-eval";
+    char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Platform chatter (a missing runtime folder and the like) is not the tool's output.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "beamlab-eval: %s\n", qPrintable(msg));
+        });
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    const Picture picture = render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
+    const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
+    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)},
+                  {dir / "stats.csv", statsCsv(sim.RegionEvaluation)},
+                  {dir / "evaluation.jpg", std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())}});
     return 0;
 }
 
@@ -170,6 +219,7 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (args[0] == "field") return commandField(args, out);
         if (args[0] == "run") return commandRun(args, out);
+        if (args[0] == "set-jury-code") return commandSetJuryCode(args, out);
         throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
     } catch (const UsageError& e) {
         err << "beamlab-eval: " << e.message << "\n";

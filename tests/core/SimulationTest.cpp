@@ -200,5 +200,40 @@ TEST(ProgramRun, EmptyProgramDoesNotStart) {
     EXPECT_FALSE(sim->programRunActive());
 }
 
+
+TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
+    auto sim = test::freshSimulation();
+    EXPECT_FALSE(sim->addStep()) << "zero minutes";
+    EXPECT_TRUE(sim->ProgramSteps.empty());
+    sim->setMinutes(1);
+    ASSERT_TRUE(sim->addStep());
+    sim->setMinutes(2);
+    ASSERT_TRUE(sim->addStep());
+    sim->setMinutes(0);
+    ASSERT_TRUE(sim->modifyStep(0)) << "modify accepts zero minutes";
+    EXPECT_EQ(sim->ProgramSteps[0].Minutes, 0);
+    ASSERT_TRUE(sim->deleteStep(1));
+    EXPECT_FALSE(sim->deleteStep(1));
+    EXPECT_FALSE(sim->modifyStep(1)) << "a selection past the end changes nothing";
+    EXPECT_EQ(sim->ProgramSteps.size(), 1u);
+}
+
+TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
+    auto sim = test::freshSimulation();
+    sim->setMinutes(2);
+    sim->bitBtn1Click();
+    while (sim->IrradiationRunning) sim->timer2Tick();
+    std::array<FilterRowCells, 5> cells;
+    for (auto& c : cells) c = {"=", " "};
+    EXPECT_EQ(sim->showFilter(), 0) << "no condition validated yet";
+    cells[4] = {">", "0"};
+    ASSERT_FALSE(sim->validateFilter(cells));
+    const int marked = sim->showFilter();
+    EXPECT_GT(marked, 0);
+    EXPECT_NE(sim->Image2, sim->Regions);
+    sim->clearFilterMarks();
+    EXPECT_EQ(sim->Image2, sim->Regions);
+}
+
 }  // namespace
 }  // namespace beamlab

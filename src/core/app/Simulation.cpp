@@ -243,7 +243,7 @@ void Simulation::drawRoomView() {
 
 void Simulation::computeDoseRateField() {
     ClearDoseMap(DoseMap);
-    ComputeDoseRateField(fieldInputs(), DoseRate);
+    ComputeDoseRateField(fieldInputs(), DoseRate, m_fieldEngine);
     paintDoseMap();
 }
 
@@ -412,6 +412,42 @@ void Simulation::replaceProgram(std::vector<TProgramStep> steps) {
     m_runActive = false;
 }
 
-void Simulation::evaluate() { RegionEvaluation = EvaluateDose(PatientDose, Regions); }
+bool Simulation::addStep() {
+    if (controls.minutes == 0) return false;
+    ProgramSteps.push_back(currentStep());
+    return true;
+}
+
+bool Simulation::modifyStep(int index) {
+    if (index < 0 || index >= int(ProgramSteps.size())) return false;
+    ProgramSteps[std::size_t(index)] = currentStep();
+    return true;
+}
+
+bool Simulation::deleteStep(int index) {
+    if (index < 0 || index >= int(ProgramSteps.size())) return false;
+    ProgramSteps.erase(ProgramSteps.begin() + index);
+    return true;
+}
+
+void Simulation::evaluate() {
+    RegionEvaluation = EvaluateDose(PatientDose, Regions);
+    RegionEvaluationDone = true;
+}
+
+std::optional<FilterError> Simulation::validateFilter(std::array<FilterRowCells, 5>& cells) {
+    return ValidateFilter(cells, FilterConditions);
+}
+
+int Simulation::showFilter() {
+    const int marked = MarkFilteredPixels(PatientDose, Regions, FilterConditions, Image2);
+    drawRoomView();
+    return marked;
+}
+
+void Simulation::clearFilterMarks() {
+    Image2 = Regions;
+    drawRoomView();
+}
 
 }  // namespace beamlab

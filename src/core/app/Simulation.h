@@ -5,11 +5,13 @@
 
 #include "core/data/TextTable.h"
 #include "core/display/ColourScale.h"
+#include "core/display/DoseFilter.h"
 #include "core/display/RoomView.h"
 #include "core/evaluation/RegionStats.h"
 #include "core/physics/Contour.h"
 #include "core/physics/DoseCurves.h"
 #include "core/physics/DoseField.h"
+#include "core/physics/DoseFieldEngine.h"
 #include "core/physics/DoseGrid.h"
 #include "core/treatment/ProgramStep.h"
 #include "core/util/Picture.h"
@@ -29,12 +31,6 @@ struct ControlPositions {
     int visibility = 3;       ///< visibility up-down, 0..10
     bool setupMode = true;    ///< "Planning" radio button checked (else patient-dose mode)
     bool protonPanel = false; ///< proton settings shown
-};
-
-/// A dose condition of the filter: Op −1 none, 0 equal, 1 greater, 2 less; Value in Gy.
-struct FilterCondition {
-    double Op = -1.0;
-    double Value = 0.0;
 };
 
 /// The whole simulation: the shared state of the program and the transitions the window's
@@ -118,9 +114,24 @@ public:
     /// Replaces the program (a file load, a new program); stops a run of the old steps.
     void replaceProgram(std::vector<TProgramStep> steps);
 
+    /// Appends the step the controls describe; false (nothing added) when the time preset is 0.
+    bool addStep();
+    /// Overwrites step `index` with the controls' step; false when `index` names no step.
+    bool modifyStep(int index);
+    /// Removes step `index`; false when `index` names no step.
+    bool deleteStep(int index);
+
     // --- evaluation --------------------------------------------------------------------------
     /// Statistics and curves of PatientDose over the untouched region picture.
     void evaluate();
+
+    // --- dose filter -------------------------------------------------------------------------
+    /// Reads the filter grid's cells into FilterConditions (cells are normalised in place).
+    std::optional<FilterError> validateFilter(std::array<FilterRowCells, 5>& cells);
+    /// Whitens the pixels that meet their region's condition and redraws; returns how many.
+    int showFilter();
+    /// Removes every mark (the working picture becomes the untouched one) and redraws.
+    void clearFilterMarks();
 
     // --- view ---------------------------------------------------------------------------------
     /// The raster layers of the room view (see ComposeRoomView) and the legend bar.
@@ -172,6 +183,7 @@ public:
     int EnergySpread = 0;
     DepthDoseCurves curves;
     Evaluation RegionEvaluation;
+    bool RegionEvaluationDone = false;  ///< an evaluation has run (the grid shows values)
     std::vector<TProgramStep> ProgramSteps;
     bool IrradiationRunning = false;
     int SelectedStep = 0;
@@ -207,6 +219,7 @@ private:
     bool m_runActive = false;
     std::size_t m_runNext = 0;
     std::size_t m_runCount = 0;
+    DoseFieldEngine m_fieldEngine;  ///< workspace of the field evaluation, kept between evaluations
 };
 
 }  // namespace beamlab

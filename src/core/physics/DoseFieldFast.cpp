@@ -2,6 +2,13 @@
 
 namespace beamlab {
 
-void ComputeDoseRateField(const FieldInputs& in, DoseGrid& doseRate) { ComputeDoseRateFieldLiteral(in, doseRate); }
+void ComputeDoseRateField(const FieldInputs& in, DoseGrid& doseRate, DoseFieldEngine& engine) {
+    engine.compute(in, doseRate);
+}
+
+void ComputeDoseRateField(const FieldInputs& in, DoseGrid& doseRate) {
+    DoseFieldEngine engine;
+    engine.compute(in, doseRate);
+}
 
 }  // namespace beamlab

@@ -1,0 +1,73 @@
+#include "core/display/DoseFilter.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/data/IniFile.h"
+#include "core/physics/TissueClasses.h"
+
+namespace beamlab {
+
+std::optional<double> ParseFilterDose(const std::string& s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(v) || v < 0) return std::nullopt;
+    return v;
+}
+
+std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, std::array<FilterCondition, 5>& conds) {
+    for (int r = 0; r < 5; ++r) {
+        FilterRowCells& row = cells[r];
+        if (row.op.empty()) return FilterError{r, 1, 30};
+        row.op = row.op.substr(0, 1);
+        const char op = row.op[0];
+        if (op != '<' && op != '=' && op != '>') return FilterError{r, 1, 31};
+        conds[r].Op = op == '=' ? 0 : op == '>' ? 1 : 2;
+        const std::string dose(trimBlanks(row.dose));
+        if (dose.empty()) {
+            conds[r].Op = -1;
+            continue;
+        }
+        const std::optional<double> v = ParseFilterDose(dose);
+        if (!v) return FilterError{r, 2, 29};
+        conds[r].Value = *v;
+    }
+    return std::nullopt;
+}
+
+int MarkFilteredPixels(const DoseGrid& dose, const Picture& regions, const std::array<FilterCondition, 5>& conds,
+                       Picture& patient) {
+    int marked = 0;
+    for (int x = 0; x < DoseGrid::kWidth; ++x) {
+        for (int y = 0; y < DoseGrid::kHeight; ++y) {
+            const Picture::Rgb c = regions.pixel(x, y);
+            if (IsOutside(c.r, c.g, c.b)) continue;
+            const FilterCondition& f = conds[RegionOf(c.r, c.g, c.b)];
+            const double d = dose.at(x, y);
+            const bool meets = (f.Op == 0 && d == f.Value) || (f.Op == 1 && d > f.Value) || (f.Op == 2 && d < f.Value);
+            if (meets) {
+                patient.setPixel(x, y, {255, 255, 255});
+                ++marked;
+            }
+        }
+    }
+    return marked;
+}
+
+}  // namespace beamlab

@@ -1,0 +1,43 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/physics/DoseGrid.h"
+#include "core/util/Picture.h"
+
+namespace beamlab {
+
+/// A dose condition of the filter: Op −1 none, 0 equal, 1 greater, 2 less; Value in Gy.
+struct FilterCondition {
+    double Op = -1.0;
+    double Value = 0.0;
+};
+
+/// The filter grid's editable cells of one region row: the operator and the dose (Gy).
+struct FilterRowCells {
+    std::string op;
+    std::string dose;
+};
+
+/// The first fault found by a validation: its row, its column (1 operator, 2 dose) and the
+/// message text number (30 empty operator, 31 bad operator, 29 invalid number).
+struct FilterError {
+    int row = 0;
+    int column = 0;
+    int text = 0;
+};
+
+/// Reads the rows in order into the conditions, stopping at the first fault. The operator cell is
+/// cut to its first character; rows before a fault keep their new conditions, rows after it their
+/// old ones, and a faulty dose leaves its row with the new operator and the old value.
+std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, std::array<FilterCondition, 5>& conditions);
+
+/// A non-negative decimal number with "." and an optional exponent ("1e1" = 10); nullopt otherwise.
+std::optional<double> ParseFilterDose(const std::string& text);
+
+/// Whitens in `patient` every counted pixel whose dose meets its region's condition; returns how many.
+int MarkFilteredPixels(const DoseGrid& patientDose, const Picture& regions,
+                       const std::array<FilterCondition, 5>& conditions, Picture& patient);
+
+}  // namespace beamlab

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/physics/DoseField.h"
+#include "core/physics/DoseGrid.h"
+
+namespace beamlab {
+
+/// The dose-rate field as the program computes it: the same grid as ComputeDoseRateFieldLiteral,
+/// bit for bit, in a fraction of the time. Per source position the contour edges are indexed by
+/// the direction in which the source sees them, so a pixel tests only the few edges its ray can
+/// meet, in contour order; each row is clipped to the fan before any per-pixel work. The object
+/// keeps its workspace, so evaluations allocate nothing.
+class DoseFieldEngine {
+public:
+    /// What the last evaluation did; lets tests check that the fast path really ran.
+    struct Stats {
+        bool literal = false;        ///< the inputs fell outside the fast path's assumptions
+        int indexedEdges = 0;        ///< edges whose direction span meets the fan
+        int buckets = 0;             ///< direction buckets of the edge index
+        int entries = 0;             ///< (edge, bucket) pairs of the index
+        int fanPixels = 0;           ///< tissue pixels surely inside the fan
+        int borderlinePixels = 0;    ///< pixels so close to a fan edge that the literal test decided
+        int outOfIndexPixels = 0;    ///< fan pixels outside the indexed directions (literal depth)
+        long long edgeTests = 0;     ///< candidate edges tested
+    };
+
+    /// Sizes the workspace for the patient picture and its contour.
+    DoseFieldEngine();
+
+    /// Recomputes every cell of `doseRate` (Gy/min) for `in`.
+    void compute(const FieldInputs& in, DoseGrid& doseRate);
+
+    const Stats& lastStats() const { return m_stats; }
+
+private:
+    struct Edge {
+        double ax, ay;  // start point
+        double ex, ey;  // end − start
+    };
+
+    /// Builds the direction index for the source of `in`; false when the inputs need the literal path.
+    bool buildIndex(const FieldInputs& in, int width, int height);
+    /// Tissue pixels of row j surely inside the fan go to m_rowColumns (their count is returned);
+    /// the few the fan test's rounding could decide either way get the literal value at once.
+    int collectFanPixels(const FieldInputs& in, int j, DoseGrid& doseRate);
+    /// Direction buckets of the collected pixels; pixels outside the index get the literal value
+    /// and leave the list. Returns the new count.
+    int assignBuckets(const FieldInputs& in, int j, int count, DoseGrid& doseRate);
+    /// Depth in pixels of each collected pixel, into m_rowDepths.
+    void computeDepths(int j, int count);
+    double keyOf(double x, double y) const;
+    int bucketOf(double key) const;
+
+    // The source in picture coordinates and the fan's three bounding half-planes.
+    double m_srcX = 0, m_srcY = 0;
+    double m_c1 = 0, m_s1 = 0, m_c2 = 0, m_s2 = 0, m_ca = 0, m_sa = 0;
+    int m_width = 0;
+
+    // Direction key of a point seen from the source: tan of its angle to m_ref, monotone in angle.
+    double m_refX = 1, m_refY = 0;
+    double m_keyLo = 0, m_keyHi = 0, m_keyScale = 0;
+    int m_bucketCount = 0;
+
+    std::vector<Edge> m_edges;
+    std::vector<double> m_edgeKeyLo, m_edgeKeyHi;
+    std::vector<int> m_edgeFirst, m_edgeLast;  // bucket range of each edge; first > last: not indexed
+    std::vector<int> m_bucketStart;            // m_bucketCount + 1 offsets into m_entries
+    std::vector<int> m_fill;
+    std::vector<int> m_entries;                // edge numbers, ascending within a bucket
+
+    std::vector<int> m_rowColumns;             // the current row's pixels on their way through
+    std::vector<int> m_rowBuckets;
+    std::vector<double> m_rowDepths;           // direction keys first, then depths (px)
+    Stats m_stats;
+};
+
+}  // namespace beamlab

@@ -1,0 +1,265 @@
+#pragma once
+#include <QImage>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/app/Identification.h"
+#include "core/app/Simulation.h"
+#include "gui/UserDialogs.h"
+
+class QAction;
+class QChart;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QValueAxis;
+class QWindow;
+
+namespace beamlab {
+
+class AboutBox;
+class ChartView;
+class HelpDlg;
+class ListBox;
+class PictureBox;
+class ScrollBar;
+class TickTimer;
+class UpDown;
+
+/// How the window is run: the dialogs it shows, whether timers fire by themselves, and the
+/// program's folder (where the settings file lies and the participants' folders are made).
+struct MainWindowOptions {
+    UserDialogs* dialogs = nullptr;  ///< required; outlives the window
+    bool manualTimers = false;       ///< tests tick the timers by hand (TickTimer::tick)
+    std::string programFolder;       ///< empty: the executable's folder
+};
+
+/// Settings of one of the window's file dialogs (the later commands fill title and filter).
+struct FileDialogSettings {
+    QString title;
+    QString filter;
+    QString initialFolder;
+    QString defaultSuffix = QStringLiteral("sug");
+};
+
+/// The controls of the window, by the names they carry as objectName.
+struct MainWindowWidgets {
+    // menus
+    QMenu* File1 = nullptr;
+    QAction *Load1 = nullptr, *Saveas1 = nullptr, *Kirtkelsmentes1 = nullptr, *Vge1 = nullptr;
+    QMenu* Zsri1 = nullptr;
+    QAction* Betlts1 = nullptr;
+    QAction* jbeteg1 = nullptr;
+    QMenu* Sg1 = nullptr;
+    QAction *Nvjjegy1 = nullptr, *SgFeladatok1 = nullptr, *SgAprogramhasznlata1 = nullptr;
+    QAction* Vge2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Histogramokmentsekpknt1 = nullptr;
+
+    // top band, display panel, angle panel
+    QFrame *Panel3 = nullptr, *Panel1 = nullptr, *Panel8 = nullptr, *Panel4 = nullptr;
+    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
+    QLabel *Label6 = nullptr, *Label18 = nullptr;
+    ScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr, *ScrollBar3 = nullptr, *ScrollBar4 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
+    QLineEdit* Edit9 = nullptr;
+    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;
+    UpDown* UpDown1 = nullptr;
+    PictureBox* Image6 = nullptr;
+
+    // left column, legend, vertical crosshair
+    QFrame *Panel5 = nullptr, *Panel6 = nullptr, *Panel2 = nullptr, *Panel21 = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button5 = nullptr, *Button9 = nullptr;
+    QTableWidget* StringGrid3 = nullptr;
+    QLabel *Label42 = nullptr, *Label21 = nullptr, *Label11 = nullptr;
+    PictureBox *Image4 = nullptr, *Image1 = nullptr;
+
+    // pages
+    QTabWidget* PageControl1 = nullptr;
+    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr;
+    PictureBox* Image3 = nullptr;
+    QFrame *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr;
+    QLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
+    QFrame *Panel13 = nullptr, *Panel14 = nullptr, *Panel15 = nullptr;
+    ChartView *Chart1 = nullptr, *Chart2 = nullptr, *Chart3 = nullptr;
+    QLineSeries *Series1 = nullptr, *Series2 = nullptr;
+    QValueAxis *Chart1Bottom = nullptr, *Chart1Left = nullptr;
+    QValueAxis *Chart2Bottom = nullptr, *Chart2Left = nullptr, *Chart2Right = nullptr;
+    QFrame *Shape1 = nullptr, *Shape5 = nullptr;
+    QLineEdit *Edit13 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr;
+    QLabel* Label28 = nullptr;
+    QFrame *Panel16 = nullptr, *Panel17 = nullptr, *Panel18 = nullptr, *Panel19 = nullptr;
+    QTableWidget *StringGrid1 = nullptr, *StringGrid2 = nullptr;
+    QPushButton *Button8 = nullptr, *Mutasd = nullptr, *Button20 = nullptr;
+    QLineEdit* Edit16 = nullptr;
+    QLabel *Label34 = nullptr, *Label35 = nullptr, *Label36 = nullptr, *Label37 = nullptr, *Label38 = nullptr;
+    QLabel *Label39 = nullptr, *Label40 = nullptr, *Label43 = nullptr;
+    PictureBox* Image7 = nullptr;
+    QFrame *Shape6 = nullptr, *Shape7 = nullptr, *Shape8 = nullptr, *Shape9 = nullptr;
+    QFrame *Shape10 = nullptr, *Shape11 = nullptr;
+
+    // right column
+    QFrame *Panel7 = nullptr, *Panel10 = nullptr, *Panel11 = nullptr, *Panel9 = nullptr, *Panel12 = nullptr;
+    QFrame *Panel22 = nullptr, *Panel20 = nullptr, *Bevel1 = nullptr;
+    QLabel *Label19 = nullptr, *Label10 = nullptr, *Label20 = nullptr, *Label22 = nullptr, *Label23 = nullptr;
+    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label41 = nullptr, *Label14 = nullptr;
+    QLabel *Label15 = nullptr, *Label16 = nullptr, *Label17 = nullptr, *Label33 = nullptr, *Label44 = nullptr;
+    ListBox* ListBox1 = nullptr;
+    UpDown *UpDown2 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
+    QLineEdit *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit10 = nullptr, *Edit11 = nullptr;
+    QLineEdit* Edit12 = nullptr;
+    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr;
+    QPushButton *Button3 = nullptr, *Button4 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
+    PictureBox* Image5 = nullptr;
+};
+
+/// The main window: the treatment room with its beam controls, the data page, the menus and
+/// the timers. It owns the simulation; each handler runs one simulation transition and then
+/// shows the simulation's state in the controls.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    /// Creates the window and its simulation (the creation handler): no text is looked up yet.
+    explicit MainWindow(MainWindowOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Simulation& simulation() { return *m_sim; }
+    const Simulation& simulation() const { return *m_sim; }
+    const MainWindowWidgets& widgets() const { return w; }
+    UserDialogs& dialogs() { return *m_options.dialogs; }
+
+    // --- start-up and activation -------------------------------------------------------------
+    /// Creates the About box and the help window (after the language has been chosen).
+    void createDialogs();
+    /// Every activation: decimal point, program folder, proton table; the first one also puts
+    /// the texts on the controls, loads the colour table and asks for the identification.
+    void FormActivate();
+    /// Puts the chosen table's texts on the controls.
+    void ApplyTexts();
+    /// The deferred step after an activation: turned heading, outline, first field.
+    void Timer1Timer();
+    /// Tells the window which window now has the focus; a return from a non-modal window of the
+    /// program (the help window) is an activation. Called by the platform's focus changes.
+    void focusWindowChanged(QWindow* window);
+    TickTimer* timer1() const { return m_timer1; }
+    TickTimer* timer2() const { return m_timer2; }
+    /// The identification was cancelled: the program ends.
+    bool terminated() const { return m_terminated; }
+    /// How many times FormActivate has run.
+    int activationCount() const { return m_activations; }
+
+    // --- identification ------------------------------------------------------------------------
+    const Identification& identification() const { return m_identification; }
+    const std::string& programFolder() const { return m_programFolder; }
+    const std::string& participantFolder() const { return m_participantFolder; }
+    FileDialogSettings OpenDialog1, SaveDialog1;
+
+    // --- messages ------------------------------------------------------------------------------
+    /// A notice with caption text 7 and an OK button.
+    void notice(const std::string& message);
+    /// A question with caption text 9, Yes and No; true for Yes.
+    bool question(const std::string& message);
+
+    // --- view and beam --------------------------------------------------------------------------
+    /// Shows the simulation's state in every control and redraws what changed.
+    void syncControls();
+    /// Redraws the room view and the legend from the simulation.
+    void DrawRoomView();
+    /// Puts a program step into the controls and recomputes its field.
+    void LoadStep(const TProgramStep& step);
+    QImage viewImage() const { return m_viewImage; }
+    QImage legendImage() const { return m_legendImage; }
+    QImage dialImage() const { return m_dialImage; }
+    QImage rotatedLabel() const { return m_rotatedLabel; }
+    /// The vertical profile (dose Gy, position cm) per picture row, as last drawn.
+    const std::array<std::pair<double, double>, 461>& verticalProfile() const { return m_verticalProfile; }
+
+    HelpDlg* helpDlg() const { return m_helpDlg; }
+    AboutBox* aboutBox() const { return m_aboutBox; }
+
+signals:
+    /// The program is to end: the window was closed or the identification cancelled.
+    void terminateRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // MainWindowLayout.cpp
+    void createControls();
+    void createTopBand(QWidget* client);
+    void createLeftColumn(QWidget* client);
+    void createPages(QWidget* client);
+    void createRoomPage();
+    void createDataPage();
+    void createRightColumn(QWidget* client);
+    void createMenus();
+    void createProfileCharts();
+
+    // MainWindow.cpp
+    bool identify();
+    QString text(int n) const;
+    void connectHandlers();
+
+    // MainWindowView.cpp
+    void DrawLegendLabels(QImage& legend) const;
+    void DrawBeamHead(QPainter& painter) const;
+    void DrawAngleDial();
+    void makeRotatedHeading();
+
+    // MainWindowBeam.cpp
+    void connectBeamHandlers();
+    void ListBox1Click(int index);
+    void ScrollBar1Scroll(bool endScroll);
+    void ScrollBar2Scroll(bool endScroll);
+    void crosshairScroll(ScrollBar* bar, bool endScroll, int (Simulation::*scroll)(int, bool));
+    void Edit6Change(int slit);
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void PageControl1Change();
+    void DrawProfiles();
+    void UpdateCrossReadout();
+    void DrawVerticalProfile(QPainter& painter);
+    void Chart1AfterDraw();
+    void placeMarkers();
+
+    MainWindowOptions m_options;
+    std::unique_ptr<Simulation> m_sim;
+    MainWindowWidgets w;
+    ScrollBar* m_scrollingBar = nullptr;  ///< the bar whose scroll action is being handled
+    TickTimer* m_timer1 = nullptr;
+    TickTimer* m_timer2 = nullptr;
+    AboutBox* m_aboutBox = nullptr;
+    HelpDlg* m_helpDlg = nullptr;
+
+    bool m_firstActivation = true;
+    bool m_firstShowSeen = false;
+    bool m_returnActivates = false;
+    bool m_terminated = false;
+    bool m_closeWithoutQuestion = false;
+    int m_activations = 0;
+
+    Identification m_identification;
+    std::string m_programFolder;
+    std::string m_participantFolder;
+
+    Picture m_viewPicture, m_legendPicture;
+    QImage m_viewImage, m_legendImage, m_dialBase, m_dialImage, m_rotatedLabel;
+    unsigned m_shownViewRevision = ~0u;
+    unsigned m_shownProfileRevision = ~0u;
+    double m_shownAngleRad = -1000;
+    std::array<std::pair<double, double>, 461> m_verticalProfile{};
+};
+
+}  // namespace beamlab

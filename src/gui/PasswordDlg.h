@@ -1,0 +1,36 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace beamlab {
+
+/// The identification dialog: the participant types a code (or the jury its code).
+class PasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    using TextLookup = std::function<std::string(int)>;
+
+    explicit PasswordDlg(TextLookup textOf, QWidget* parent = nullptr);
+
+    /// The text exactly as typed.
+    QString typedText() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormActivate();
+
+    TextLookup m_textOf;
+    QLabel* m_label1;
+    QLineEdit* m_password;
+    QPushButton* m_okBtn;
+    QPushButton* m_cancelBtn;
+};
+
+}  // namespace beamlab

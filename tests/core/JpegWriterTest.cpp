@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <jpeglib.h>
+
+#include "TestSupport.h"
+#include "core/evaluation/JpegWriter.h"
+
+namespace beamlab {
+namespace {
+
+struct Header {
+    int width = 0, height = 0, components = 0;
+    bool progressive = true;
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    unsigned short luminance[8] = {};
+};
+
+Header readHeader(const std::vector<unsigned char>& bytes) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    Header h;
+    h.width = int(cinfo.image_width);
+    h.height = int(cinfo.image_height);
+    h.components = cinfo.num_components;
+    h.progressive = cinfo.progressive_mode;
+    h.space = cinfo.jpeg_color_space;
+    for (int k = 0; k < 8; ++k) h.luminance[k] = cinfo.quant_tbl_ptrs[0]->quantval[k];
+    jpeg_destroy_decompress(&cinfo);
+    return h;
+}
+
+TEST(Jpeg, BaselineColourQualityNinety) {
+    Picture pic(1190, 918);
+    pic.fill({200, 30, 40});
+    const Header h = readHeader(EncodeJpeg(pic, 90));
+    EXPECT_EQ(h.width, 1190);
+    EXPECT_EQ(h.height, 918);
+    EXPECT_EQ(h.components, 3);
+    EXPECT_EQ(h.space, JCS_YCbCr);
+    EXPECT_FALSE(h.progressive);
+    // The first row of the standard luminance table scaled to quality 90 (factor 0.2).
+    const unsigned short q90[8] = {3, 2, 2, 3, 5, 8, 10, 12};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(h.luminance[k], q90[k]) << k;
+}
+
+TEST(Jpeg, WriteReplacesAtomicallyAndReportsFailure) {
+    const auto dir = std::filesystem::temp_directory_path() / "beamlab-jpeg-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Picture pic(16, 16);
+    EXPECT_EQ(WriteJpeg(dir / "e.jpg", pic), "");
+    EXPECT_TRUE(std::filesystem::exists(dir / "e.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "e.jpg.tmp~"));
+    EXPECT_NE(WriteJpeg(dir / "no" / "e.jpg", pic), "");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace beamlab

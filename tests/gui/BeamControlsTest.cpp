@@ -1,0 +1,279 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <fstream>
+#include <sstream>
+
+#include "EvalCommands.h"
+#include "GuiTestSupport.h"
+#include "core/app/PatientAsset.h"
+#include "gui/ListBox.h"
+#include "gui/ScrollBar.h"
+#include "gui/UpDown.h"
+#include "gui/help/PictureBox.h"
+
+namespace beamlab::test {
+namespace {
+
+/// The simulation as the window leaves it after start-up, to replay the handlers' calls on.
+std::unique_ptr<Simulation> headless() {
+    auto s = std::make_unique<Simulation>(LoadPatientPicture());
+    s->startUpHeadless(1);
+    return s;
+}
+
+/// A drag of the thumb to `pos`, without releasing it.
+void dragTo(ScrollBar* bar, int pos) {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(pos);
+}
+void release(ScrollBar* bar) {
+    bar->setSliderDown(false);
+    QTest::mouseRelease(bar, Qt::LeftButton);
+}
+
+void clickItem(QListWidget* list, int row) {
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+QRgb at(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+TEST_F(WindowTest, DraggingTheCrosshairRedrawsAndTheFieldFollowsAtTheEndOfTheScroll) {
+    MainWindow& win = startAndTick();
+    const Simulation& sim = win.simulation();
+    const DoseGrid before = sim.DoseRate;
+    const QImage viewBefore = win.viewImage();
+
+    dragTo(win.widgets().ScrollBar1, 250);
+    EXPECT_EQ(win.widgets().Edit1->text(), "2");
+    EXPECT_EQ(sim.CrossX, 471 + 25);
+    EXPECT_EQ(sim.DoseRate, before) << "dragging only redraws";
+    EXPECT_NE(win.viewImage(), viewBefore);
+    EXPECT_EQ(at(win.viewImage(), 471 + 25 - 5, 20), 0xFFFFFFu) << "the crosshair stands at the new place";
+
+    release(win.widgets().ScrollBar1);
+    EXPECT_NE(sim.DoseRate, before);
+    auto replay = headless();
+    replay->scrollBar1Scroll(250, false);
+    replay->setCrossXPos(250);
+    replay->scrollBar1Scroll(250, true);
+    EXPECT_EQ(sim.DoseRate, replay->DoseRate);
+    EXPECT_EQ(sim.SourcePos, replay->SourcePos);
+}
+
+TEST_F(WindowTest, KeyboardStepEvaluatesWhenTheKeyIsReleased) {
+    MainWindow& win = startAndTick();
+    ScrollBar* bar = win.widgets().ScrollBar2;
+    bar->setFocus();
+    QTest::keyPress(bar, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), 226);
+    EXPECT_EQ(win.widgets().Edit2->text(), "-0.08");
+    const DoseGrid during = win.simulation().DoseRate;
+    QTest::keyRelease(bar, Qt::Key_Down);
+    auto replay = headless();
+    replay->scrollBar2Scroll(226, false);
+    replay->setCrossYPos(226);
+    replay->scrollBar2Scroll(226, true);
+    EXPECT_NE(win.simulation().DoseRate, during);
+    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+}
+
+TEST_F(WindowTest, CrosshairStaysWithinTheCircle) {
+    MainWindow& win = startAndTick();
+    ScrollBar* x = win.widgets().ScrollBar1;
+    ScrollBar* y = win.widgets().ScrollBar2;
+    // At the vertical centre the full 18 cm are allowed.
+    dragTo(x, 0);
+    release(x);
+    EXPECT_EQ(x->value(), 0);
+    EXPECT_EQ(win.widgets().Edit1->text(), "-18");
+    dragTo(x, 225);
+    release(x);
+
+    // 100 px below the centre the drag stops where the crosshair would leave the 225 px circle.
+    dragTo(y, 325);
+    release(y);
+    ASSERT_EQ(y->value(), 325);
+    const DoseGrid field = win.simulation().DoseRate;
+    for (int p = 30; p >= 0; --p) dragTo(x, p);
+    EXPECT_EQ(x->value(), 24);
+    EXPECT_EQ(win.simulation().DoseRate, field) << "refused and accepted moves only redraw";
+    release(x);
+    EXPECT_EQ(x->value(), 24);
+    EXPECT_EQ(win.simulation().CrossX, 471 - 201);
+    const int dx = win.simulation().CrossX - 471, dy = win.simulation().CrossY - 388;
+    EXPECT_LE(dx * dx + dy * dy, 225 * 225);
+}
+
+TEST_F(WindowTest, AngleShowsOnTheDialAtOnceAndInTheViewAtTheEnd) {
+    MainWindow& win = startAndTick();
+    const Simulation& sim = win.simulation();
+    const QImage view = win.viewImage();
+    const DoseGrid field = sim.DoseRate;
+    EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0u) << "needle to the right at the start";
+
+    dragTo(win.widgets().ScrollBar4, -90);
+    EXPECT_EQ(win.widgets().Edit3->text(), "0");
+    EXPECT_EQ(at(win.dialImage(), 85, 85 - 40), 0u) << "needle up";
+    EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0xFFFFFFu);
+    EXPECT_EQ(win.viewImage(), view) << "the view waits for the end of the scroll";
+    EXPECT_EQ(sim.DoseRate, field);
+
+    release(win.widgets().ScrollBar4);
+    EXPECT_NE(win.viewImage(), view);
+    EXPECT_LT(sim.SourcePos.y, 388 - 5 - 300) << "source above the aim point";
+    auto replay = headless();
+    replay->setAnglePos(-90);
+    replay->scrollBar4Scroll(true);
+    EXPECT_EQ(sim.DoseRate, replay->DoseRate);
+}
+
+TEST_F(WindowTest, ViewShowsPatientOverlayCrosshairAndBeamHead) {
+    MainWindow& win = startAndTick();
+    const Simulation& sim = win.simulation();
+    Picture layers, legend;
+    sim.renderView(layers, legend);
+    const QImage view = win.viewImage();
+    auto layer = [&layers](int x, int y) {
+        const Picture::Rgb c = layers.pixel(x, y);
+        return QRgb(c.r << 16 | c.g << 8 | c.b);
+    };
+    // Away from the drawn marks the view is the core's composition.
+    for (const auto& [x, y] : {std::pair{243, 168}, std::pair{300, 400}, std::pair{600, 600}, std::pair{5, 760}})
+        EXPECT_EQ(at(view, x, y), layer(x, y)) << x << "," << y;
+    // Crosshair: the vertical line spans the view; the horizontal one starts at the patient.
+    EXPECT_EQ(at(view, 466, 3), 0xFFFFFFu);
+    EXPECT_EQ(at(view, 100, 383), layer(100, 383));
+    EXPECT_EQ(at(view, 300, 383), 0xFFFFFFu);
+
+    ASSERT_TRUE(sim.beamHeadShown());
+    const BeamHead h = sim.beamHead();
+    EXPECT_EQ(at(view, h.S.x, h.S.y - 5), 0u) << "the source is a black dot";
+    EXPECT_EQ(at(view, (3 * h.P1.x + h.P2.x) / 4, (3 * h.P1.y + h.P2.y) / 4), qRgb(128, 0, 128) & 0xFFFFFF)
+        << "bracket";
+    EXPECT_EQ(at(view, (h.R1.x + h.T1.x + h.U1.x + h.V1.x) / 4, (h.R1.y + h.T1.y + h.U1.y + h.V1.y) / 4), 0u) << "jaw";
+    EXPECT_EQ(at(view, (h.rayStart.x + h.S.x) / 2, h.S.y), qRgb(255, 0, 0) & 0xFFFFFF) << "central ray";
+    // The slit is open between the jaws, on the axis.
+    EXPECT_NE(at(view, h.R1.x + 5, (h.R1.y + h.R2.y) / 2), 0u);
+
+    // Legend: the bar from the core and the six labels drawn beside it.
+    const Picture::Rgb bar = legend.pixel(20, 270);
+    EXPECT_EQ(at(win.legendImage(), 20, 270), QRgb(bar.r << 16 | bar.g << 8 | bar.b));
+    int dark = 0;
+    for (int y = 260; y < 282; ++y)
+        for (int x = 40; x < 60; ++x) dark += at(win.legendImage(), x, y) == 0 ? 1 : 0;
+    EXPECT_GT(dark, 5) << "the bottom label";
+    EXPECT_EQ(at(win.legendImage(), 35, 270), 0u) << "tick";
+}
+
+TEST_F(WindowTest, VisibilityBlendsTheOverlay) {
+    MainWindow& win = startAndTick();
+    QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
+    EXPECT_EQ(win.widgets().Edit5->text(), "0.4");
+    EXPECT_EQ(win.simulation().Visibility, 0.4);
+    for (int i = 0; i < 10; ++i) QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
+    EXPECT_EQ(win.widgets().Edit5->text(), "1");
+    // Full visibility: the overlay replaces the patient picture.
+    const Picture::Rgb c = win.simulation().DoseMap.pixel(10, 10);
+    EXPECT_EQ(at(win.viewImage(), 233 + 10, 158 + 10), qRgb(c.r, c.g, c.b) & 0xFFFFFF);
+}
+
+TEST_F(WindowTest, SlitChangeInPatientDoseModeReturnsToSetUp) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    w.RadioButton2->click();
+    ASSERT_FALSE(win.simulation().controls.setupMode);
+    ASSERT_TRUE(w.Panel13->isVisible());
+
+    QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w.Edit6->text(), "6");
+    EXPECT_EQ(win.simulation().SlitWidth, 6);
+    EXPECT_EQ(win.simulation().BeamHalfAngle, 0.03);
+    EXPECT_TRUE(w.RadioButton1->isChecked());
+    EXPECT_FALSE(w.Panel13->isVisible());
+    EXPECT_EQ(w.Label21->text(), "Color codes (Gy/min)");
+    auto replay = headless();
+    replay->radioButton2Click();
+    replay->setSlit(6);
+    replay->upDown2MouseUp();
+    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+
+    // The slit stops at its ends: 30 mm at most.
+    for (int i = 0; i < 40; ++i) QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w.Edit6->text(), "30");
+}
+
+TEST_F(WindowTest, ProtonBeamShowsItsPanelAndTheEnergyFollowsAtTheEndOfTheScroll) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    EXPECT_FALSE(w.Panel11->isVisible());
+    clickItem(w.ListBox1, 2);
+    EXPECT_TRUE(w.Panel11->isVisible());
+    EXPECT_EQ(w.Edit10->text(), "150");
+    EXPECT_EQ(win.simulation().BeamKind, 2);
+    const DoseGrid proton150 = win.simulation().DoseRate;
+
+    dragTo(w.ScrollBar3, 200);
+    EXPECT_EQ(w.Edit10->text(), "200");
+    EXPECT_EQ(win.simulation().DoseRate, proton150);
+    release(w.ScrollBar3);
+    auto replay = headless();
+    replay->listBox1Click(2);
+    replay->setEnergyPos(200);
+    replay->scrollBar3Scroll(true);
+    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+
+    clickItem(w.ListBox1, 0);
+    EXPECT_FALSE(w.Panel11->isVisible());
+    EXPECT_EQ(win.simulation().BeamKind, 0);
+}
+
+std::vector<std::vector<double>> readGrid(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::vector<std::vector<double>> rows;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<double> row;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, ',');) row.push_back(std::stod(cell));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
+    MainWindow& win = startAndTick();
+    const TProgramStep step{2, 260, 190, -120, 12, 175, 1, 0};
+    win.LoadStep(step);
+    EXPECT_TRUE(win.widgets().Panel11->isVisible());
+    EXPECT_EQ(win.widgets().ScrollBar4->value(), -120);
+    EXPECT_EQ(win.widgets().Edit6->text(), "12");
+    EXPECT_EQ(win.widgets().Edit10->text(), "175");
+
+    const std::filesystem::path out = programFolder / "eval";
+    std::ostringstream o, e;
+    ASSERT_EQ(cli::runEval({"field", "--beam", "proton", "--energy", "175", "--spread", "1", "--angle", "-120",
+                            "--cross-x", "260", "--cross-y", "190", "--slit", "12", "--out", out.string()},
+                           o, e),
+              0)
+        << e.str();
+    const auto grid = readGrid(out / "dose_rate.csv");
+    ASSERT_EQ(grid.size(), 461u);
+    int positive = 0;
+    for (int y = 0; y < 461; ++y) {
+        ASSERT_EQ(grid[std::size_t(y)].size(), 462u);
+        for (int x = 0; x < 462; ++x) {
+            ASSERT_EQ(win.simulation().DoseRate.at(x, y), grid[std::size_t(y)][std::size_t(x)]) << x << "," << y;
+            positive += grid[std::size_t(y)][std::size_t(x)] > 0;
+        }
+    }
+    EXPECT_GT(positive, 1000);
+}
+
+}  // namespace
+}  // namespace beamlab::test
