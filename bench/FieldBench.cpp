@@ -6,6 +6,8 @@
 // (bench/field_ratios.py runs exactly this and prints the ratio of each pair.)
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "AllocationCounter.h"
 #include "core/app/PatientAsset.h"
 #include "core/app/Simulation.h"
@@ -15,28 +17,23 @@
 namespace beamlab {
 namespace {
 
-Simulation& started() {
-    static Simulation sim = [] {
-        Simulation s(LoadPatientPicture());
-        s.startUpHeadless();
-        return s;
-    }();
-    return sim;
-}
-
-void setUp(Simulation& sim, int beamType, int slit, int anglePos) {
+// A fresh simulation with one step loaded: the source placement depends on the placements before
+// it, so every run starts from the start-up state and both variants of a pair see the same beam.
+std::unique_ptr<Simulation> simulationAt(int beamType, int slit, int anglePos) {
+    auto sim = std::make_unique<Simulation>(LoadPatientPicture());
+    sim->startUpHeadless();
     TProgramStep step;
     step.BeamType = beamType;
     step.Slit = slit;
     step.AnglePos = anglePos;
     step.ProtonEnergy = 150;
-    sim.LoadStep(step);
+    sim->LoadStep(step);
+    return sim;
 }
 
 void DoseField_literal(benchmark::State& state) {
-    Simulation& sim = started();
-    setUp(sim, int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    const FieldInputs in = sim.fieldInputs();
+    const auto sim = simulationAt(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const FieldInputs in = sim->fieldInputs();
     DoseGrid out;
     for (auto _ : state) {
         ComputeDoseRateFieldLiteral(in, out);
@@ -45,9 +42,8 @@ void DoseField_literal(benchmark::State& state) {
 }
 
 void DoseField_fast(benchmark::State& state) {
-    Simulation& sim = started();
-    setUp(sim, int(state.range(0)), int(state.range(1)), int(state.range(2)));
-    const FieldInputs in = sim.fieldInputs();
+    const auto sim = simulationAt(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+    const FieldInputs in = sim->fieldInputs();
     DoseGrid out;
     DoseFieldEngine engine;
     const long long allocationsBefore = bench::allocationCount();
@@ -80,9 +76,9 @@ int registerFieldPairs() {
 const int fieldPairsRegistered = registerFieldPairs();
 
 void ContourBuild(benchmark::State& state) {
-    const Simulation& sim = started();
+    const auto sim = simulationAt(0, 5, 0);
     for (auto _ : state) {
-        Contour c = BuildContour(sim.Image2);
+        Contour c = BuildContour(sim->Image2);
         benchmark::DoNotOptimize(c.count);
     }
 }
@@ -90,35 +86,32 @@ BENCHMARK(ContourBuild)->Unit(benchmark::kMillisecond);
 
 // One beam change as the window runs it: field, overlay painting and view bookkeeping.
 void BeamEvaluation(benchmark::State& state) {
-    Simulation& sim = started();
-    setUp(sim, 0, 30, 0);
+    const auto sim = simulationAt(0, 30, 0);
     for (auto _ : state) {
-        sim.button1Click();
-        benchmark::DoNotOptimize(sim.ScaleMax);
+        sim->button1Click();
+        benchmark::DoNotOptimize(sim->ScaleMax);
     }
 }
 BENCHMARK(BeamEvaluation)->Unit(benchmark::kMillisecond);
 
 void EvaluationWithCurves(benchmark::State& state) {
-    Simulation& sim = started();
-    setUp(sim, 0, 30, 0);
-    sim.setMinutes(10);
-    sim.bitBtn1Click();
-    while (sim.IrradiationRunning) sim.timer2Tick();
+    const auto sim = simulationAt(0, 30, 0);
+    sim->setMinutes(10);
+    sim->bitBtn1Click();
+    while (sim->IrradiationRunning) sim->timer2Tick();
     for (auto _ : state) {
-        sim.evaluate();
-        benchmark::DoNotOptimize(sim.RegionEvaluation.maxRegionDose);
+        sim->evaluate();
+        benchmark::DoNotOptimize(sim->RegionEvaluation.maxRegionDose);
     }
 }
 BENCHMARK(EvaluationWithCurves)->Unit(benchmark::kMillisecond);
 
 // The raster part of a view redraw: patient, overlay blended at the visibility, legend bar.
 void ViewRedraw(benchmark::State& state) {
-    Simulation& sim = started();
-    setUp(sim, 0, 30, 0);
+    const auto sim = simulationAt(0, 30, 0);
     Picture view, legend;
     for (auto _ : state) {
-        sim.renderView(view, legend);
+        sim->renderView(view, legend);
         benchmark::DoNotOptimize(view.data());
     }
 }

@@ -132,7 +132,7 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
         if (d1 > kMinCosine && d2 > kMinCosine) {
             const double k1 = (m_refX * v1y - m_refY * v1x) / d1;
             const double k2 = (m_refX * v2y - m_refY * v2x) / d2;
-            const double margin = 1e-6 * (1 + std::max(std::abs(k1), std::abs(k2)));
+            const double margin = 1e-5 * (1 + std::max(std::abs(k1), std::abs(k2)));
             lo = std::max(lo, std::min(k1, k2) - margin);
             hi = std::min(hi, std::max(k1, k2) + margin);
             if (!(lo < hi)) {
@@ -155,9 +155,10 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
     for (int e = 0; e < edgeCount; ++e) {
         const IntPoint A = contour.points[std::size_t(e)], B = contour.points[std::size_t(e) + 1];
         m_edges[std::size_t(e)] = {double(A.x), double(A.y), double(B.x - A.x), double(B.y - A.y)};
-        // A point of the edge is seen between its ends; the margin covers the keys' rounding.
+        // A point of the edge is seen between its ends. The margin covers the keys' rounding and
+        // the row loop's approximate reciprocal (relative error below 2e-7).
         const double kA = keyOf(A.x, A.y), kB = keyOf(B.x, B.y);
-        const double margin = 1e-9 * (1 + std::max(std::abs(kA), std::abs(kB)));
+        const double margin = 1e-6 * (1 + std::max(std::abs(kA), std::abs(kB)));
         m_edgeKeyLo[std::size_t(e)] = std::min(kA, kB) - margin;
         m_edgeKeyHi[std::size_t(e)] = std::max(kA, kB) + margin;
     }
@@ -294,29 +295,11 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
 int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, DoseGrid& doseRate) {
     int* const columns = m_rowColumns.data();
     int* const buckets = m_rowBuckets.data();
-    double* const keys = m_rowDepths.data();
-    const double fj = j;
-    int n = 0;
-#if defined(__SSE2__)
-    {
-        const __m128d rx = _mm_set1_pd(m_refX), ry = _mm_set1_pd(m_refY), sx = _mm_set1_pd(m_srcX);
-        const __m128d vy = _mm_set1_pd(fj - m_srcY);
-        for (; n + 1 < count; n += 2) {
-            const __m128d fi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n)));
-            const __m128d vx = _mm_sub_pd(fi, sx);
-            const __m128d cross = _mm_sub_pd(_mm_mul_pd(rx, vy), _mm_mul_pd(ry, vx));
-            const __m128d along = _mm_add_pd(_mm_mul_pd(rx, vx), _mm_mul_pd(ry, vy));
-            _mm_storeu_pd(keys + n, _mm_div_pd(cross, along));
-        }
-    }
-#endif
-    for (; n < count; ++n) keys[n] = keyOf(columns[n], fj);
-
     const std::uint8_t* row = in.patient->row(j);
+    const double fj = j;
     int kept = 0;
-    for (n = 0; n < count; ++n) {
-        const int i = columns[n];
-        const double key = keys[n];
+    auto onePixel = [&](int i) {
+        const double key = keyOf(i, fj);
         if (key >= m_keyLo && key <= m_keyHi) {
             columns[kept] = i;
             buckets[kept++] = bucketOf(key);
@@ -324,7 +307,39 @@ int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, Dose
             ++m_stats.outOfIndexPixels;
             doseRate.at(i, j) = DoseRateAt(in, row, i, j);
         }
+    };
+    int n = 0;
+#if defined(__SSE2__)
+    {
+        const __m128d rx = _mm_set1_pd(m_refX), ry = _mm_set1_pd(m_refY), sx = _mm_set1_pd(m_srcX);
+        const __m128d vy = _mm_set1_pd(fj - m_srcY);
+        const __m128d lo = _mm_set1_pd(m_keyLo), hi = _mm_set1_pd(m_keyHi), scale = _mm_set1_pd(m_keyScale);
+        const __m128d last = _mm_set1_pd(m_bucketCount - 1), two = _mm_set1_pd(2.0);
+        for (; n + 1 < count; n += 2) {
+            const int i0 = columns[n], i1 = columns[n + 1];
+            const __m128d fi = _mm_set_pd(i1, i0);
+            const __m128d vx = _mm_sub_pd(fi, sx);
+            const __m128d cross = _mm_sub_pd(_mm_mul_pd(rx, vy), _mm_mul_pd(ry, vx));
+            const __m128d along = _mm_add_pd(_mm_mul_pd(rx, vx), _mm_mul_pd(ry, vy));
+            // 1/along from the single-precision estimate (relative error at most 1.5 · 2^-12) and
+            // one Newton step: below 2e-7, inside the margins of the edge spans and the fan.
+            __m128d r = _mm_cvtps_pd(_mm_rcp_ps(_mm_cvtpd_ps(along)));
+            r = _mm_mul_pd(r, _mm_sub_pd(two, _mm_mul_pd(along, r)));
+            const __m128d key = _mm_mul_pd(cross, r);
+            if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(key, lo), _mm_cmple_pd(key, hi))) != 3) {
+                onePixel(i0);
+                onePixel(i1);
+                continue;
+            }
+            const __m128i b = _mm_cvttpd_epi32(_mm_min_pd(_mm_mul_pd(_mm_sub_pd(key, lo), scale), last));
+            columns[kept] = i0;
+            columns[kept + 1] = i1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(buckets + kept), b);
+            kept += 2;
+        }
     }
+#endif
+    for (; n < count; ++n) onePixel(columns[n]);
     return kept;
 }
 

@@ -72,7 +72,7 @@ private:
 
     std::vector<int> m_rowColumns;             // the current row's pixels on their way through
     std::vector<int> m_rowBuckets;
-    std::vector<double> m_rowDepths;           // direction keys first, then depths (px)
+    std::vector<double> m_rowDepths;           // their depths (px)
     Stats m_stats;
 };
 
