@@ -27,19 +27,20 @@ constexpr const char* kUsage =
     "                          [--angle -180..180] [--cross-x 0..450] [--cross-y 0..450]\n"
     "                          [--slit 5..30] [--reference] --out DIR\n"
     "       beamlab-eval run FILE.sug [--jury] --out DIR\n"
-    "\n"
-    "field  starts the simulation as the window does, loads the beam set-up as a program step\n"
-    "       and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y are the\n"
-    "       positions of the angle and crosshair bars (225 is the room centre). --reference\n"
-    "       computes the field with the literal per-pixel algorithm.\n"
-    "run    runs an irradiation program as RUN PROGRAM does (--jury: one tick per step) and\n"
-    "       writes DIR/patient_dose.csv (Gy), DIR/stats.csv and DIR/evaluation.jpg (the picture\n"
-    "       the window's Save evaluation writes).\n"
-    "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g.\n"
-    "\n"
     "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
+    "\n"
+    "field          starts the simulation as the window does, loads the beam set-up as a program\n"
+    "               step and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y\n"
+    "               are the positions of the angle and crosshair bars (225 is the room centre).\n"
+    "               --reference computes the field with the literal per-pixel algorithm.\n"
+    "run            runs an irradiation program as RUN PROGRAM does (--jury: one tick per step)\n"
+    "               and writes DIR/patient_dose.csv (Gy), DIR/stats.csv and DIR/evaluation.jpg\n"
+    "               (the picture the window's Save evaluation writes).\n"
     "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
-    "       (default: beamlab.ini beside this program; the window reads the one beside itself).\n";
+    "               (default: beamlab.ini beside this program; the window reads the one beside\n"
+    "               itself).\n"
+    "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g. Errors: one line on\n"
+    "stderr, exit code 2, nothing written.\n";
 
 struct UsageError {
     std::string message;

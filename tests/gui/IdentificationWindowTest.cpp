@@ -26,6 +26,8 @@ struct Expected {
     std::string folder;  // "" = the program's folder
 };
 
+void PrintTo(const Expected& e, std::ostream* os) { *os << '"' << e.typed.toStdString() << '"'; }
+
 class IdentificationTest : public WindowTest, public ::testing::WithParamInterface<Expected> {};
 
 TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {

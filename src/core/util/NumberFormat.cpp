@@ -1,6 +1,7 @@
 #include "core/util/NumberFormat.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace beamlab {
 
@@ -9,9 +10,8 @@ namespace beamlab {
 std::string formatGeneral(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string s(buf);
-    if (s == "-0") s = "0";
-    return s;
+    if (std::strcmp(buf, "-0") == 0) return "0";
+    return buf;
 }
 
 std::string formatFixed(double value, int width, int decimals) {
