@@ -1,6 +1,7 @@
 // Takes the README's screenshots: starts the program as main() does, on a real display (Xvfb),
-// photographs each dialog as it stands on the screen, then answers it as a user would.
-// Usage: beamlab-screenshots OUT_DIR
+// photographs each dialog as it stands on the screen, then answers it as a user would. The help
+// pages' screenshots go to HELP_IMAGES_DIR.
+// Usage: beamlab-screenshots OUT_DIR HELP_IMAGES_DIR
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QStyleFactory>
 #include <QToolButton>
 #include <QWindow>
@@ -36,14 +39,22 @@ void pause(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-bool save(QWidget& window, const QString& file) {
+bool saveRect(QWidget& window, const QRect& r, const QString& file) {
     pause(400);
-    // What the display shows in the window's place, overlapping windows included.
-    const QRect r = window.frameGeometry();
+    // What the display shows in that place, overlapping windows included.
     const QPixmap shot = window.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height());
     const bool ok = shot.save(file);
     std::fprintf(stderr, "%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", qPrintable(file), shot.width(), shot.height());
     return ok;
+}
+
+bool save(QWidget& window, const QString& file) {
+    return saveRect(window, window.frameGeometry(), file);
+}
+
+/// A part of a widget as it stands on the screen.
+bool saveArea(QWidget& widget, const QRect& area, const QString& file) {
+    return saveRect(widget, QRect(widget.mapToGlobal(area.topLeft()), area.size()), file);
 }
 
 /// Real dialogs, shown without a modal loop of their own: each is photographed, then answered.
@@ -51,18 +62,32 @@ class TourDialogs : public beamlab::ModalDialogs {
 public:
     explicit TourDialogs(QString outDir) : m_out(std::move(outDir)) {}
 
+    int language = 1;                 ///< chosen in the language dialog
+    QString code = QStringLiteral("Team-07");
+    QString saveAs;                   ///< the name the save dialog answers with
+
+    // Questions are answered Yes and notices only reported: the tour shows none of them.
+    bool question(QWidget*, const QString&, const QString& text) override {
+        std::fprintf(stderr, "question answered Yes: %s\n", qPrintable(text));
+        return true;
+    }
+    void notice(QWidget*, const QString&, const QString& text) override {
+        std::fprintf(stderr, "notice: %s\n", qPrintable(text));
+    }
+    QString saveFileName(QWidget*, const beamlab::FileDialogRequest&) override { return saveAs; }
+
     int exec(QDialog& dialog) override {
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.show();
         dialog.raise();
         const QString name = dialog.objectName();
         if (name == QLatin1String("LanguageDlg")) {
-            save(dialog, m_out + QStringLiteral("/language-dialog.png"));
-            dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(1);
+            if (language == 1) save(dialog, m_out + QStringLiteral("/language-dialog.png"));
+            dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(language);
             dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         } else if (name == QLatin1String("PasswordDlg")) {
-            dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(QStringLiteral("Team-07"));
-            save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
+            if (language == 1) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
             dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
         } else {
             dialog.reject();
@@ -81,31 +106,17 @@ void dragTo(beamlab::ScrollBar* bar, int pos) {
     bar->endScroll();
 }
 
-}  // namespace
+/// Waits (the real timers running) until the program run has ended.
+void waitForRunEnd(MainWindow& window, int limitMs) {
+    QElapsedTimer t;
+    t.start();
+    const beamlab::Simulation& sim = window.simulation();
+    while ((sim.programRunActive() || sim.IrradiationRunning) && t.elapsed() < limitMs) pause(100);
+}
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: beamlab-screenshots OUT_DIR\n");
-        return 2;
-    }
-    // Absolute: the identification makes the participant's folder the current one.
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
-    TourDialogs dialogs(out);
-    beamlab::MainWindowOptions options;
-    options.dialogs = &dialogs;
-    options.programFolder = QDir::tempPath().toStdString() + "/beamlab-screenshots";
-    QDir().mkpath(QString::fromStdString(options.programFolder));
-
-    const std::unique_ptr<MainWindow> window = beamlab::StartProgram(options);
-    if (!window) return 1;
-    window->move(0, 0);
-    pause(600);  // first activation, identification, then the first field 100 ms later
-    const beamlab::MainWindowWidgets& w = window->widgets();
-
-    // A proton beam from the upper left aimed at tumour 1.
+/// A proton beam from the upper left aimed at tumour 1.
+void setUpProtonBeam(MainWindow& window) {
+    const beamlab::MainWindowWidgets& w = window.widgets();
     w.ListBox1->setCurrentRow(2);
     emit w.ListBox1->itemIndexClicked(2);
     dragTo(w.ScrollBar3, 130);
@@ -113,7 +124,36 @@ int main(int argc, char** argv) {
     dragTo(w.ScrollBar1, 205);
     dragTo(w.ScrollBar2, 180);
     for (int i = 0; i < 5; ++i) w.UpDown2->upButton()->click();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: beamlab-screenshots OUT_DIR HELP_IMAGES_DIR\n");
+        return 2;
+    }
+    // Absolute: the identification makes the participant's folder the current one.
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString helpImages = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    TourDialogs dialogs(out);
+    beamlab::MainWindowOptions options;
+    options.dialogs = &dialogs;
+    options.programFolder = QDir::tempPath().toStdString() + "/beamlab-screenshots";
+    QDir().mkpath(QString::fromStdString(options.programFolder));
+
+    std::unique_ptr<MainWindow> window = beamlab::StartProgram(options);
+    if (!window) return 1;
+    window->move(0, 0);
+    pause(600);  // first activation, identification, then the first field 100 ms later
+    const beamlab::MainWindowWidgets& w = window->widgets();
+
+    setUpProtonBeam(*window);
     save(*window, out + QStringLiteral("/room-setup-proton.png"));
+    save(*window, helpImages + QStringLiteral("/window_en.png"));
 
     // Some dose: this beam and a 15 MV beam from below, irradiated through the simulation.
     beamlab::Simulation& sim = window->simulation();
@@ -135,6 +175,43 @@ int main(int argc, char** argv) {
     if (beamlab::HelpDlg* help = window->helpDlg()) {
         help->move(window->x() + 300, 40);
         save(*help, out + QStringLiteral("/help-window.png"));
+        help->hide();
     }
+    window->activateWindow();
+    pause(600);  // the return from the help window recomputes the set-up field
+
+    // A new patient and a three-step program built with the controls: two beams at tumour 1 from
+    // either side and a proton beam from above at tumour 2.
+    w.jbeteg1->trigger();
+    const beamlab::TProgramStep steps[] = {
+        {1, 207, 203, -140, 20, 150, 2, 3}, {2, 281, 159, -90, 15, 120, 2, 2}, {0, 207, 203, 135, 20, 150, 2, 2}};
+    for (const beamlab::TProgramStep& s : steps) {
+        window->LoadStep(s);
+        w.Button3->click();
+    }
+    w.BitBtn2->click();
+    pause(1200);  // the first step counting down, the warning sign shown and the controls locked
+    save(*window, out + QStringLiteral("/irradiation-running.png"));
+    waitForRunEnd(*window, 20000);
+
+    // The evaluation, the histogram of the first organ at risk and the saved evaluation picture.
+    w.BitBtn3->click();
+    w.StringGrid1->setCurrentCell(3, 1);
+    save(*window, out + QStringLiteral("/data-tab-histogram.png"));
+    saveArea(*w.TabSheet2, QRect(0, 0, 942, 598), helpImages + QStringLiteral("/data_tab_en.png"));
+    dialogs.saveAs = out + QStringLiteral("/evaluation.jpg");
+    w.Kirtkelsmentes1->trigger();
+    std::fprintf(stderr, "wrote %s\n", qPrintable(dialogs.saveAs));
+    window.reset();
+
+    // The Hungarian window for the Hungarian help page.
+    dialogs.language = 0;
+    dialogs.code = QStringLiteral("Csapat-07");
+    const std::unique_ptr<MainWindow> hu = beamlab::StartProgram(options);
+    if (!hu) return 1;
+    hu->move(0, 0);
+    pause(600);
+    setUpProtonBeam(*hu);
+    save(*hu, helpImages + QStringLiteral("/window_hu.png"));
     return 0;
 }

@@ -56,6 +56,11 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // Focus changes while the children go must not reach a half-destroyed window.
+    disconnect(qApp, nullptr, this, nullptr);
+    w.StringGrid3->removeEventFilter(this);
+    w.Chart3->viewport()->removeEventFilter(this);
+    stopEverythingRunning();
     delete m_helpDlg;
 }
 
@@ -285,6 +290,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     m_closeWithoutQuestion = true;
+    stopEverythingRunning();
     if (m_helpDlg) m_helpDlg->hide();
     emit terminateRequested();
 }
@@ -305,6 +311,10 @@ void MainWindow::connectHandlers() {
         m_helpDlg->ShowManual();
     });
     connectBeamHandlers();
+    connectIrradiationHandlers();
+    connectProgramHandlers();
+    connectEvaluationHandlers();
+    connectFilterHandlers();
 }
 
 }  // namespace beamlab

@@ -12,6 +12,7 @@
 #include "gui/UserDialogs.h"
 
 class QAction;
+class QAreaSeries;
 class QChart;
 class QFrame;
 class QLabel;
@@ -20,6 +21,7 @@ class QLineSeries;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScatterSeries;
 class QTabWidget;
 class QTableWidget;
 class QValueAxis;
@@ -93,6 +95,9 @@ struct MainWindowWidgets {
     QFrame *Panel13 = nullptr, *Panel14 = nullptr, *Panel15 = nullptr;
     ChartView *Chart1 = nullptr, *Chart2 = nullptr, *Chart3 = nullptr;
     QLineSeries *Series1 = nullptr, *Series2 = nullptr;
+    std::array<QAreaSeries*, 5> Series3to7{};  ///< the regions' dose-volume curves
+    QScatterSeries* Series8 = nullptr;          ///< the shown region's criterion point
+    QValueAxis *Chart3Bottom = nullptr, *Chart3Left = nullptr;
     QValueAxis *Chart1Bottom = nullptr, *Chart1Left = nullptr;
     QValueAxis *Chart2Bottom = nullptr, *Chart2Left = nullptr, *Chart2Right = nullptr;
     QFrame *Shape1 = nullptr, *Shape5 = nullptr;
@@ -187,6 +192,10 @@ public:
     HelpDlg* helpDlg() const { return m_helpDlg; }
     AboutBox* aboutBox() const { return m_aboutBox; }
 
+    // --- irradiation, programs, evaluation ------------------------------------------------------
+    /// The evaluation grid's row (1..5) whose histogram the chart shows; 0 before the first.
+    int shownRegion() const { return m_shownRegion; }
+
 signals:
     /// The program is to end: the window was closed or the identification cancelled.
     void terminateRequested();
@@ -194,6 +203,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // MainWindowLayout.cpp
@@ -234,6 +244,47 @@ private:
     void Chart1AfterDraw();
     void placeMarkers();
 
+    // MainWindowIrradiation.cpp
+    void connectIrradiationHandlers();
+    void BitBtn1Click();
+    void Timer2Timer();
+    void jbeteg1Click();
+    void SetIrradiationLock();
+    void stopEverythingRunning();
+
+    // MainWindowProgram.cpp
+    void connectProgramHandlers();
+    void RefreshProgramGrid();
+    void setProgramGridRow(int row);
+    void Button3Click();
+    void Button4Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void StringGrid2SelectCell(int row, int previousRow);
+    void Button10Click();
+    void Load1Click();
+    void Saveas1Click();
+    void showProgramFileName(const QString& path);
+
+    // MainWindowEvaluation.cpp
+    void connectEvaluationHandlers();
+    void Kirtkels1Click(QObject* sender);
+    void ShowEvaluation();
+    void StringGrid1Click();
+    void selectEvaluationRow(int row);
+    void placeCriterionLines();
+    void Button20Click();
+    void Histogramokmentsekpknt1Click();
+    void SaveEvaluationPicture(const QString& fileName);
+
+    // MainWindowFilter.cpp
+    void connectFilterHandlers();
+    bool ValidateFilter();
+    void filterFocusChanged(QWidget* old, QWidget* now);
+    void Button5Click();
+    void Button9Click();
+
     MainWindowOptions m_options;
     std::unique_ptr<Simulation> m_sim;
     MainWindowWidgets w;
@@ -259,6 +310,9 @@ private:
     unsigned m_shownViewRevision = ~0u;
     unsigned m_shownProfileRevision = ~0u;
     double m_shownAngleRad = -1000;
+    int m_shownRegion = 0;          ///< evaluation grid row of the shown histogram, 0 none yet
+    int m_evaluationRow = 1;        ///< the evaluation grid's current row, kept off the header
+    bool m_validatingFilter = false;
     std::array<std::pair<double, double>, 461> m_verticalProfile{};
 };
 

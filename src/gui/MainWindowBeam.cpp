@@ -213,6 +213,7 @@ void MainWindow::syncControls() {
     if (sim.viewRevision() != m_shownViewRevision) DrawRoomView();
     if (sim.BeamAngleRad != m_shownAngleRad) DrawAngleDial();
     if (!c.setupMode && sim.profileRevision() != m_shownProfileRevision) UpdateCrossReadout();
+    SetIrradiationLock();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -426,6 +426,7 @@ void MainWindow::createDataPage() {
         chart3->addSeries(area);
         area->attachAxis(bottom3);
         area->attachAxis(left3);
+        w.Series3to7[std::size_t(r)] = area;
     }
     auto* criterion = new QScatterSeries;
     criterion->setObjectName(QStringLiteral("Series8"));
@@ -435,6 +436,9 @@ void MainWindow::createDataPage() {
     chart3->addSeries(criterion);
     criterion->attachAxis(bottom3);
     criterion->attachAxis(left3);
+    w.Series8 = criterion;
+    w.Chart3Bottom = bottom3;
+    w.Chart3Left = left3;
     w.Chart3 = new ChartView(chart3, w.Panel19);
     w.Chart3->setObjectName(QStringLiteral("Chart3"));
     w.Chart3->setGeometry(15, 8, 595, 306);

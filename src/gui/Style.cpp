@@ -38,6 +38,10 @@ void setTextColour(QWidget* widget, const QColor& colour) {
     p.setColor(QPalette::WindowText, colour);
     p.setColor(QPalette::ButtonText, colour);
     p.setColor(QPalette::Text, colour);
+    // A disabled control must look disabled: the colour faded towards grey.
+    const QColor faded((colour.red() + 2 * 160) / 3, (colour.green() + 2 * 160) / 3, (colour.blue() + 2 * 160) / 3);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        p.setColor(QPalette::Disabled, role, faded);
     widget->setPalette(p);
 }
 

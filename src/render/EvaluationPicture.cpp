@@ -59,6 +59,8 @@ double DoseAxisMaximum(const HistogramContent& content) {
     return std::ceil(m / step - 1e-9) * step;
 }
 
+double DoseAxisStep(double axisMaximum) { return niceStep(axisMaximum); }
+
 QImage RenderHistogram(const HistogramContent& c) {
     QImage img(kChartWidth, kChartHeight, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -91,7 +93,7 @@ QImage RenderHistogram(const HistogramContent& c) {
         const QString label = QString::number(k * 10);
         p.drawText(x - fm.horizontalAdvance(label) / 2, kPlot.bottom() + 5 + fm.ascent(), label);
     }
-    const double step = niceStep(yMax);
+    const double step = DoseAxisStep(yMax);
     for (int k = 0; k * step <= yMax + 1e-9; ++k) {
         const int y = int(std::lround(py(k * step)));
         p.setPen(QColor(225, 225, 225));

@@ -28,6 +28,8 @@ HistogramContent HistogramOf(const Evaluation& ev, int region, const TextTable& 
 
 /// The upper end of the dose axis: the largest value shown, rounded up to a whole tick.
 double DoseAxisMaximum(const HistogramContent& content);
+/// The distance of the dose axis' ticks for an axis that ends at `axisMaximum` (Gy).
+double DoseAxisStep(double axisMaximum);
 
 /// Draws one histogram chart (595 × 306): title, red area curve, green criterion point, black
 /// marker lines crossing at it, axes 0..100 % and 0..max Gy with their titles.

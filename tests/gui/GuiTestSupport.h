@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +16,7 @@
 #include "gui/MainWindow.h"
 #include "gui/Startup.h"
 #include "gui/TickTimer.h"
+#include "gui/UpDown.h"
 
 namespace beamlab::test {
 
@@ -68,6 +73,43 @@ protected:
 private:
     std::filesystem::path m_savedFolder;
 };
+
+/// Sets the time preset with the up-down's arrows, as a user does.
+inline void setPreset(MainWindow& win, int minutes) {
+    UpDown* u = win.widgets().UpDown3;
+    while (u->position() < minutes) QTest::mouseClick(u->upButton(), Qt::LeftButton);
+    while (u->position() > minutes) QTest::mouseClick(u->downButton(), Qt::LeftButton);
+}
+
+/// Sets the beam controls to a step's set-up and time, then presses "Add step".
+inline void addStep(MainWindow& win, const TProgramStep& step) {
+    win.LoadStep(step);
+    win.widgets().Button3->click();
+}
+
+/// Ticks Timer2 until it stops; the number of ticks it took.
+inline int tickUntilStopped(MainWindow& win, int limit = 500) {
+    int ticks = 0;
+    while (ticks < limit && win.timer2()->tick()) ++ticks;
+    return ticks;
+}
+
+/// The texts of a grid, row by row.
+inline std::vector<std::vector<QString>> gridTexts(const QTableWidget& grid) {
+    std::vector<std::vector<QString>> rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        std::vector<QString> row;
+        for (int c = 0; c < grid.columnCount(); ++c) row.push_back(grid.item(r, c) ? grid.item(r, c)->text() : QString());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+/// Selects a grid row as a mouse click on its second cell does.
+inline void clickRow(QTableWidget& grid, int row) {
+    const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
 
 template <class T>
 T* find(const QObject& root, const char* name) {

@@ -31,6 +31,7 @@ public:
     std::deque<bool> questionAnswers;
     std::deque<QString> fileAnswers;
     std::vector<Shown> shown;
+    std::vector<FileDialogRequest> fileRequests;  ///< every file dialog asked for, in order
 
     int exec(QDialog& dialog) override {
         // As the modal loop would: modal, shown (its activation runs), answered, closed.
@@ -88,6 +89,7 @@ public:
 private:
     QString file(const char* kind, const FileDialogRequest& r) {
         shown.push_back({kind, {}, r.title, r.folder});
+        fileRequests.push_back(r);
         if (fileAnswers.empty()) return {};
         const QString name = fileAnswers.front();
         fileAnswers.pop_front();

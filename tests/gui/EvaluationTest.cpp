@@ -1,0 +1,268 @@
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QAreaSeries>
+#include <QChart>
+#include <QLineSeries>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <fstream>
+#include <jpeglib.h>
+#include <sstream>
+
+#include "GuiTestSupport.h"
+#include "core/evaluation/JpegWriter.h"
+#include "core/evaluation/RegionStats.h"
+#include "core/util/NumberFormat.h"
+#include "gui/ChartView.h"
+#include "render/EvaluationPicture.h"
+
+namespace beamlab::test {
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<unsigned char> fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct JpegHeader {
+    int width = 0, height = 0, components = 0;
+    bool progressive = true;
+    unsigned short luminance0 = 0, luminance5 = 0;
+};
+
+JpegHeader readJpegHeader(const std::vector<unsigned char>& bytes) {
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    JpegHeader h{int(cinfo.image_width), int(cinfo.image_height), cinfo.num_components, bool(cinfo.progressive_mode),
+                 cinfo.quant_tbl_ptrs[0]->quantval[0], cinfo.quant_tbl_ptrs[0]->quantval[5]};
+    jpeg_destroy_decompress(&cinfo);
+    return h;
+}
+
+class EvaluationTest : public WindowTest {
+protected:
+    /// Two beams irradiated: one from above through tumour 1 and organ 2, one from the right through
+    /// organ 1 and tumour 2, so every region holds dose of its own.
+    MainWindow& irradiated() {
+        MainWindow& win = startAndTick();
+        for (const TProgramStep& s : {TProgramStep{0, 225, 263, -90, 20, 150, 2, 3}, TProgramStep{2, 292, 170, 0, 30, 200, 2, 2}}) {
+            win.LoadStep(s);
+            win.widgets().BitBtn1->click();
+            tickUntilStopped(win);
+        }
+        return win;
+    }
+    /// The pixel of the chart view where the criterion point lies, from the plot area as laid out.
+    static QPointF criterionPixel(const MainWindowWidgets& w, double volume, double dose) {
+        const QRect plot = w.Chart3->plotRect();
+        return {plot.left() + volume / 100 * plot.width(), plot.top() + plot.height() * (1 - dose / w.Chart3Left->max())};
+    }
+};
+
+TEST_F(EvaluationTest, EvaluationFillsTheGridFromTheCoreAndShowsTheFirstRegion) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    // Before any dose: every value is 0.0 in ten characters, and no curve.
+    w.BitBtn3->click();
+    for (int r = 1; r <= 5; ++r)
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.StringGrid1->item(r, c)->text(), "       0.0");
+    for (QAreaSeries* s : w.Series3to7) EXPECT_EQ(s->upperSeries()->count(), 0);
+    window.reset();
+
+    MainWindow& dosed = irradiated();
+    const MainWindowWidgets& d = dosed.widgets();
+    const Simulation& sim = dosed.simulation();
+    d.BitBtn3->click();
+    const Evaluation expected = EvaluateDose(sim.PatientDose, sim.Regions);
+    const auto rows = gridTexts(*d.StringGrid1);
+    EXPECT_EQ(rows[0], (std::vector<QString>{"", "Mean value (Gy)", "St. Dev.(Gy)", "Minimum (Gy)", "Maximum (Gy)"}));
+    const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
+    for (int r = 1; r <= 5; ++r) {
+        const TRegionStats& s = expected.stats[std::size_t(r - 1)];
+        ASSERT_GT(s.Max, 0) << names[r - 1];
+        EXPECT_EQ(rows[std::size_t(r)],
+                  (std::vector<QString>{names[r - 1], QString::fromStdString(formatFixed(s.Mean, 10, 1)),
+                                        QString::fromStdString(formatFixed(s.StdDev, 10, 1)),
+                                        QString::fromStdString(formatFixed(s.Min, 10, 1)),
+                                        QString::fromStdString(formatFixed(s.Max, 10, 1))}));
+        // The region's curve is the core's.
+        const QAreaSeries* area = d.Series3to7[std::size_t(r - 1)];
+        const auto& curve = expected.curves[std::size_t(r - 1)];
+        ASSERT_EQ(area->upperSeries()->count(), qsizetype(curve.size()));
+        for (std::size_t k = 0; k < curve.size(); ++k)
+            ASSERT_EQ(area->upperSeries()->at(qsizetype(k)), QPointF(curve[k].first, curve[k].second));
+    }
+    // The button brings the Data tab and the histogram of the selected row (the first).
+    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet2);
+    EXPECT_TRUE(d.Panel19->isVisible());
+    EXPECT_EQ(dosed.shownRegion(), 1);
+    EXPECT_EQ(d.Chart3->chart()->title(), "Tumor#1");
+}
+
+TEST_F(EvaluationTest, RowShowsOnlyItsCurveWithTheCriterionLinesCrossingAtItsPoint) {
+    MainWindow& win = irradiated();
+    const MainWindowWidgets& w = win.widgets();
+    const Simulation& sim = win.simulation();
+    w.BitBtn3->click();
+
+    clickRow(*w.StringGrid1, 3);
+    EXPECT_EQ(win.shownRegion(), 3);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(w.Series3to7[std::size_t(r)]->isVisible(), r == 2) << r;
+    EXPECT_EQ(w.Series3to7[2]->objectName(), "Series5");
+    ASSERT_TRUE(w.Series8->isVisible());
+    ASSERT_EQ(w.Series8->count(), 1);
+    EXPECT_EQ(w.Series8->at(0), QPointF(90, 6));
+    EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
+    EXPECT_EQ(w.Chart3Left->min(), 0);
+    EXPECT_EQ(w.Chart3Left->max(),
+              render::DoseAxisMaximum(render::HistogramOf(sim.RegionEvaluation, 2, sim.texts, sim.DoseCriteria)));
+    EXPECT_EQ(w.Chart3Bottom->min(), 0);
+    EXPECT_EQ(w.Chart3Bottom->max(), 100);
+    EXPECT_EQ(w.Chart3Bottom->titleText(), "percent (%)");
+    EXPECT_EQ(w.Chart3Left->titleText(), "Gray (Gy)");
+
+    // The vertical line's two pixels and the horizontal line's two pixels hold the criterion point.
+    const QPointF p = criterionPixel(w, 90, 6);
+    EXPECT_NEAR(w.Shape10->x() + 1, p.x(), 1.5);
+    EXPECT_NEAR(w.Shape11->y() + 1, p.y(), 1.5);
+    EXPECT_EQ(w.Shape10->width(), 2);
+    EXPECT_EQ(w.Shape11->height(), 2);
+    EXPECT_TRUE(w.Shape10->geometry().intersects(w.Shape11->geometry()));
+    // And on the screen: black at the crossing, seen through the viewport.
+    const QImage shot = w.Chart3->grab().toImage();
+    const QPoint cross(w.Shape10->x(), w.Shape11->y());
+    EXPECT_EQ(shot.pixel(w.Chart3->viewport()->mapTo(w.Chart3, cross)) & 0xFFFFFF, 0u);
+
+    // Hide, then "Show distribution": the same region again.
+    w.Button20->click();
+    EXPECT_FALSE(w.Panel19->isVisible());
+    w.Mutasd->click();
+    EXPECT_TRUE(w.Panel19->isVisible());
+    EXPECT_EQ(win.shownRegion(), 3);
+    EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
+
+    // The header row cannot be chosen.
+    clickRow(*w.StringGrid1, 0);
+    EXPECT_EQ(w.StringGrid1->currentRow(), 3);
+
+    // New patient refreshes the shown curve: empty, the axis back to the criterion's scale.
+    dialogs.questionAnswers = {true};
+    w.jbeteg1->trigger();
+    EXPECT_EQ(w.Series3to7[2]->upperSeries()->count(), 0);
+    EXPECT_EQ(w.Chart3Left->max(), 6);
+    EXPECT_NEAR(w.Shape11->y() + 1, criterionPixel(w, 90, 6).y(), 1.5);
+}
+
+TEST_F(EvaluationTest, BeforeAnyEvaluationTheChartShowsOnlyTheCriterion) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    clickRow(*w.StringGrid1, 5);
+    EXPECT_TRUE(w.Panel19->isVisible());
+    EXPECT_EQ(w.Chart3->chart()->title(), "Other tissue");
+    EXPECT_EQ(w.Series8->at(0), QPointF(75, 12));
+    for (QAreaSeries* s : w.Series3to7) EXPECT_EQ(s->upperSeries()->count(), 0);
+    // The dose axis of the saved picture: up to 12.5 Gy in steps of 2.5.
+    EXPECT_EQ(w.Chart3Left->max(), 12.5);
+    EXPECT_EQ(w.Chart3Left->tickInterval(), 2.5);
+    EXPECT_NEAR(w.Shape10->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
+}
+
+TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
+    MainWindow& win = irradiated();
+    const MainWindowWidgets& w = win.widgets();
+    const Simulation& sim = win.simulation();
+    w.BitBtn3->click();
+    clickRow(*w.StringGrid1, 2);
+    w.Button20->click();
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+
+    const fs::path file = programFolder / "Anna" / "eval.jpg";
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    w.Kirtkelsmentes1->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Save as...");
+    EXPECT_EQ(dialogs.fileRequests[0].filter, "Image files (*.jpg)|*.jpg|All files (*.*)|*.*");
+    EXPECT_TRUE(dialogs.fileRequests[0].confirmOverwrite);
+    EXPECT_EQ(win.SaveDialog1.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+
+    const std::vector<unsigned char> bytes = fileBytes(file);
+    const JpegHeader h = readJpegHeader(bytes);
+    EXPECT_EQ(h.width, 1190);
+    EXPECT_EQ(h.height, 918);
+    EXPECT_EQ(h.components, 3);
+    EXPECT_FALSE(h.progressive);
+    EXPECT_EQ(h.luminance0, 3) << "quality 90 scales the standard table by 0.2";
+    EXPECT_EQ(h.luminance5, 8);
+    EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts,
+                                                                                   sim.DoseCriteria)),
+                                90));
+    // The histogram shown before comes back, its panel visible.
+    EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
+    EXPECT_EQ(win.shownRegion(), 2);
+    EXPECT_EQ(w.StringGrid1->currentRow(), 2);
+    EXPECT_EQ(w.Chart3->chart()->title(), "Tumor#2");
+}
+
+TEST_F(EvaluationTest, SavingBeforeAnyEvaluationShowsTheLastRegionAndCancelWritesNothing) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    // Cancelled: nothing written, the program files' filter is back.
+    w.Histogramokmentsekpknt1->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().filter, "Image files (*.jpg)|*.jpg|All files (*.*)|*.*");
+    EXPECT_EQ(win.SaveDialog1.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+    EXPECT_EQ(win.SaveDialog1.defaultSuffix, "sug");
+    EXPECT_FALSE(w.Panel19->isVisibleTo(w.TabSheet2));
+
+    const fs::path file = programFolder / "Anna" / "empty.jpg";
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    w.Histogramokmentsekpknt1->trigger();
+    EXPECT_EQ(fileBytes(file),
+              EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(nullptr, win.simulation().texts,
+                                                                           win.simulation().DoseCriteria)),
+                         90));
+    EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
+    EXPECT_EQ(win.shownRegion(), 5);
+    EXPECT_EQ(w.StringGrid1->currentRow(), 5);
+    // Drawn while the Data tab was never shown: the lines still cross at the criterion once it is.
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    settle();
+    EXPECT_NEAR(w.Shape10->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
+    EXPECT_NEAR(w.Shape11->y() + 1, criterionPixel(w, 75, 12).y(), 1.5);
+}
+
+TEST_F(EvaluationTest, FailedPictureWriteIsReportedAndLeavesNoFile) {
+    MainWindow& win = startAndTick();
+    const fs::path file = programFolder / "Anna" / "missing" / "e.jpg";
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    win.widgets().Kirtkelsmentes1->trigger();
+    ASSERT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string())))
+        << dialogs.shown.back().text.toStdString();
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+}
+
+TEST_F(EvaluationTest, PopupMenuOfTheEvaluationPanelsOffersSaving) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    EXPECT_EQ(w.Histogramokmentsekpknt1->text(), QString::fromUtf8("Histogramok mentése képként"));
+    EXPECT_EQ(w.PopupMenu1->actions(), QList<QAction*>{w.Histogramokmentsekpknt1});
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    for (QFrame* p : {w.Panel17, w.Panel19}) {
+        p->show();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), p->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(p, &event);
+        EXPECT_TRUE(w.PopupMenu1->isVisible()) << p->objectName().toStdString();
+        w.PopupMenu1->hide();
+    }
+}
+
+}  // namespace
+}  // namespace beamlab::test

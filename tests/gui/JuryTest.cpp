@@ -1,0 +1,144 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <fstream>
+#include <sstream>
+
+#include "EvalCommands.h"
+#include "GuiTestSupport.h"
+#include "core/app/JuryCode.h"
+#include "core/treatment/ProgramFile.h"
+#include "core/util/NumberFormat.h"
+
+namespace beamlab::test {
+namespace {
+namespace fs = std::filesystem;
+
+std::string fileText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class JuryTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023"), "");
+    }
+    MainWindow& startJury() { return startAndTick(1, QStringLiteral("Zsuri-2023")); }
+    /// Loads a program through the jury's menu.
+    void juryLoad(const fs::path& file, bool confirmOverwrite = false) {
+        if (confirmOverwrite) dialogs.questionAnswers.push_back(true);
+        dialogs.fileAnswers = {QString::fromStdString(file.string())};
+        window->widgets().Betlts1->trigger();
+    }
+    static void expectParticipantButtonsHidden(const MainWindowWidgets& w) {
+        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+        for (QPushButton* b : {w.Button4, w.BitBtn2, w.Button8, w.BitBtn3}) EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+        EXPECT_FALSE(w.File1->menuAction()->isVisible());
+        EXPECT_FALSE(w.jbeteg1->isVisible());
+    }
+};
+
+TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTool) {
+    // The participant builds a program in the window and saves it into the own folder.
+    {
+        MainWindow& win = startAndTick(1, QStringLiteral("Anna"));
+        addStep(win, {0, 205, 215, -40, 20, 150, 2, 5});
+        addStep(win, {2, 240, 235, 50, 15, 135, 3, 3});
+        addStep(win, {1, 225, 200, 170, 10, 150, 2, 2});
+        dialogs.fileAnswers = {QString::fromStdString((programFolder / "Anna" / "01.sug").string())};
+        win.widgets().Saveas1->trigger();
+        ASSERT_TRUE(fs::exists(programFolder / "Anna" / "01.sug"));
+        window.reset();
+    }
+    const fs::path program = programFolder / "Anna" / "01.sug";
+
+    MainWindow& jury = startJury();
+    const MainWindowWidgets& w = jury.widgets();
+    const Simulation& sim = jury.simulation();
+    ASSERT_TRUE(sim.JuryMode);
+    juryLoad(program);
+    EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), jury.programFolder());
+    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    ASSERT_EQ(sim.ProgramSteps.size(), 3u);
+
+    // Each step is irradiated at its first tick with its whole time: 5 minutes leave "4".
+    w.BitBtn2->click();
+    EXPECT_EQ(w.Edit8->text(), "5");
+    const DoseGrid field = sim.AppliedDoseRate;
+    ASSERT_TRUE(jury.timer2()->tick());
+    DoseGrid five = DoseGrid();
+    for (std::size_t k = 0; k < five.cells().size(); ++k) five.cells()[k] = 5 * field.cells()[k] + 0.0;
+    EXPECT_EQ(sim.PatientDose, five);
+    EXPECT_EQ(sim.currentStep(), sim.ProgramSteps[1]) << "the next step started at once";
+    expectParticipantButtonsHidden(w);
+    EXPECT_EQ(tickUntilStopped(jury), 2);
+    EXPECT_EQ(w.Edit8->text(), "1");
+    expectParticipantButtonsHidden(w);
+
+    // Evaluation, and the evaluation saved through the panels' pop-up menu.
+    w.BitBtn3->click();
+    const fs::path picture = programFolder / "jury.jpg";
+    dialogs.fileAnswers = {QString::fromStdString(picture.string())};
+    w.Histogramokmentsekpknt1->trigger();
+    ASSERT_TRUE(fs::exists(picture));
+
+    // The headless tool on the same file: the same statistics to the last digit, the same picture.
+    const fs::path out = programFolder / "eval";
+    std::ostringstream o, e;
+    ASSERT_EQ(cli::runEval({"run", program.string(), "--jury", "--out", out.string()}, o, e), 0) << e.str();
+    std::string stats = "region,count,mean,std,min,max\n";
+    const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
+    for (int r = 0; r < 5; ++r) {
+        const TRegionStats& s = sim.RegionEvaluation.stats[std::size_t(r)];
+        stats += std::string(names[r]) + "," + std::to_string(s.Count) + "," + formatExact(s.Mean) + "," +
+                 formatExact(s.StdDev) + "," + formatExact(s.Min) + "," + formatExact(s.Max) + "\n";
+    }
+    EXPECT_EQ(fileText(out / "stats.csv"), stats);
+    EXPECT_EQ(fileText(out / "evaluation.jpg"), fileText(picture));
+}
+
+TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
+    const fs::path first = programFolder / "first.sug", second = programFolder / "second.sug";
+    ASSERT_EQ(WriteProgramFile(first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2},
+                                       {2, 225, 225, -90, 5, 150, 2, 2}}),
+              "");
+    ASSERT_EQ(WriteProgramFile(second, {{2, 230, 220, 30, 8, 190, 1, 5}}), "");
+    MainWindow& jury = startJury();
+    const MainWindowWidgets& w = jury.widgets();
+    const Simulation& sim = jury.simulation();
+    juryLoad(first);
+    w.BitBtn2->click();
+    ASSERT_TRUE(sim.IrradiationRunning);
+    const TProgramStep running = sim.currentStep();
+
+    // The jury's load stays usable during the countdown.
+    EXPECT_TRUE(w.Betlts1->isEnabled());
+    juryLoad(second, true);
+    EXPECT_EQ(sim.ProgramSteps, (std::vector<TProgramStep>{{2, 230, 220, 30, 8, 190, 1, 5}}));
+    EXPECT_EQ(gridTexts(*w.StringGrid2)[1][0], "Proton beam");
+    EXPECT_EQ(w.Edit16->text(), "   second.sug");
+    EXPECT_FALSE(sim.programRunActive());
+
+    // The countdown that was running ends; no further step of either program starts.
+    EXPECT_EQ(tickUntilStopped(jury), 1);
+    EXPECT_FALSE(sim.IrradiationRunning);
+    EXPECT_EQ(sim.currentStep(), running);
+    EXPECT_TRUE(w.BitBtn2->isEnabled());
+
+    // The new program runs from its first step: 5 minutes at one tick, "4" left on the box.
+    w.BitBtn2->click();
+    EXPECT_EQ(sim.currentStep(), sim.ProgramSteps[0]);
+    const DoseGrid before = sim.PatientDose, field = sim.AppliedDoseRate;
+    EXPECT_EQ(tickUntilStopped(jury), 1);
+    EXPECT_EQ(w.Edit8->text(), "4");
+    for (std::size_t k = 0; k < before.cells().size(); ++k)
+        ASSERT_EQ(sim.PatientDose.cells()[k], 5 * field.cells()[k] + before.cells()[k]);
+}
+
+}  // namespace
+}  // namespace beamlab::test

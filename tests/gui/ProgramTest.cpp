@@ -1,0 +1,376 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <fstream>
+#include <sstream>
+
+#include "GuiTestSupport.h"
+#include "core/app/PatientAsset.h"
+#include "core/treatment/ProgramFile.h"
+#include "gui/ScrollBar.h"
+#include "gui/help/PictureBox.h"
+
+namespace beamlab::test {
+namespace {
+namespace fs = std::filesystem;
+
+using Row = std::vector<QString>;
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const TProgramStep kStepA{0, 225, 225, 0, 5, 150, 2, 10};
+const TProgramStep kStepB{2, 250, 200, -180, 12, 175, 3, 1};
+const TProgramStep kStepC{1, 224, 226, 180, 30, 50, 0, 100};
+
+class ProgramTest : public WindowTest {
+protected:
+    MainWindow& withThreeSteps() {
+        MainWindow& win = startAndTick();
+        for (const TProgramStep& s : {kStepA, kStepB, kStepC}) addStep(win, s);
+        win.widgets().PageControl1->setCurrentWidget(win.widgets().TabSheet2);
+        return win;
+    }
+    QTableWidget& grid() { return *window->widgets().StringGrid2; }
+    const std::vector<TProgramStep>& steps() { return window->simulation().ProgramSteps; }
+};
+
+TEST_F(ProgramTest, GridShowsHeaderOneRowPerStepAndAnEmptyRow) {
+    MainWindow& win = withThreeSteps();
+    EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
+    const auto rows = gridTexts(grid());
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0], (Row{"Beam type", "x-koord.", "y-koord.", "angle", "slit", "energy", "EN-scatter", "  time"}));
+    EXPECT_EQ(rows[1], (Row{"6 MV X-rays", "0", "0", "-90", "5", "", "", "10"}));
+    EXPECT_EQ(rows[2], (Row{"Proton beam", "2", "2", "90", "12", "175", "1.5", "1"}));
+    EXPECT_EQ(rows[3], (Row{"15 MV X-rays", "-0.08", "-0.08", "-270", "30", "", "", "100"}));
+    EXPECT_EQ(rows[4], Row(8));
+    EXPECT_EQ(grid().columnWidth(0), 130);
+    EXPECT_EQ(grid().columnWidth(6), 70);
+    EXPECT_EQ(grid().columnWidth(3), 60);
+    EXPECT_EQ(grid().rowHeight(2), 24);
+    EXPECT_EQ(grid().editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid().selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet2);
+
+    // Hungarian: the beam names follow the table.
+    window.reset();
+    MainWindow& hu = startAndTick(0);
+    addStep(hu, kStepB);
+    EXPECT_EQ(gridTexts(*hu.widgets().StringGrid2)[1][0], QString::fromUtf8("Proton nyaláb"));
+    EXPECT_EQ(gridTexts(*hu.widgets().StringGrid2)[0][7], QString::fromUtf8("  idő"));
+}
+
+TEST_F(ProgramTest, AddStepRefusesZeroMinutesAndKeepsTheTab) {
+    MainWindow& win = startAndTick();
+    win.widgets().Button3->click();
+    ASSERT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_EQ(dialogs.shown.back().caption, "*** ERROR ! ***");
+    EXPECT_EQ(dialogs.shown.back().text, "Nothing to add with zero irradiation time!");
+    EXPECT_TRUE(steps().empty());
+    EXPECT_EQ(grid().rowCount(), 2);
+
+    setPreset(win, 1);
+    win.widgets().Button3->click();
+    EXPECT_EQ(steps().size(), 1u);
+    EXPECT_EQ(gridTexts(grid())[1][7], "1");
+    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet1);
+}
+
+TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
+    MainWindow& win = withThreeSteps();
+    const MainWindowWidgets& w = win.widgets();
+    Simulation& sim = win.simulation();
+
+    clickRow(grid(), 2);
+    EXPECT_EQ(sim.SelectedStep, 1);
+    clickRow(grid(), 4);  // the empty bottom row leaves the remembered step
+    EXPECT_EQ(sim.SelectedStep, 1);
+    EXPECT_EQ(grid().currentRow(), 4);
+    clickRow(grid(), 0);  // the header cannot be selected
+    EXPECT_EQ(grid().currentRow(), 4);
+
+    // Delete with the empty row current: nothing asked, nothing removed.
+    const std::size_t shown = dialogs.shown.size();
+    w.Button6->click();
+    EXPECT_EQ(dialogs.shown.size(), shown);
+    EXPECT_EQ(steps().size(), 3u);
+
+    // Delete stored the empty row's index; selecting step 2 again remembers it.
+    EXPECT_EQ(sim.SelectedStep, 3);
+    clickRow(grid(), 2);
+    // Modify the remembered step 2 with the current controls; No first, then Yes.
+    win.LoadStep({1, 200, 250, 45, 20, 150, 2, 0});
+    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    dialogs.questionAnswers = {false, true};
+    w.Button7->click();
+    EXPECT_EQ(dialogs.shown.back().text, "Modify the selected program step? (Y/N)");
+    EXPECT_EQ(steps()[1], kStepB);
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
+    w.Button7->click();
+    EXPECT_EQ(steps()[1], (TProgramStep{1, 200, 250, 45, 20, 150, 2, 0})) << "a modified step may hold 0 minutes";
+    EXPECT_EQ(gridTexts(grid())[2], (Row{"15 MV X-rays", "-2", "-2", "-135", "20", "", "", "0"}));
+    EXPECT_EQ(grid().currentRow(), 2);
+
+    // Delete the last step: Yes removes it; the remembered step then points past the end.
+    clickRow(grid(), 3);
+    dialogs.questionAnswers = {false, true};
+    w.Button6->click();
+    EXPECT_EQ(dialogs.shown.back().text, "Really delete the selected program step?");
+    EXPECT_EQ(steps().size(), 3u);
+    w.Button6->click();
+    EXPECT_EQ(steps().size(), 2u);
+    EXPECT_EQ(sim.SelectedStep, 2);
+    EXPECT_EQ(grid().rowCount(), 4);
+    // Modify still asks, but there is no step 3 to change.
+    dialogs.questionAnswers = {true};
+    w.Button7->click();
+    EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, {1, 200, 250, 45, 20, 150, 2, 0}}));
+
+    // New program: No keeps it, Yes empties it; the file name stays.
+    w.Edit16->setText(QStringLiteral("   Anna/01.sug"));
+    dialogs.questionAnswers = {false, true};
+    w.Button4->click();
+    EXPECT_EQ(dialogs.shown.back().text, "The irradiation program will be overwritten! Continue?  (Y/N)");
+    EXPECT_EQ(steps().size(), 2u);
+    w.Button4->click();
+    EXPECT_TRUE(steps().empty());
+    EXPECT_EQ(gridTexts(grid()).size(), 2u);
+    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    // On an empty program: New asks nothing, Delete and Modify refuse.
+    const std::size_t before = dialogs.shown.size();
+    w.Button4->click();
+    EXPECT_EQ(dialogs.shown.size(), before);
+    w.Button6->click();
+    EXPECT_EQ(dialogs.shown.back().text, "Nothing to delete!");
+    w.Button7->click();
+    EXPECT_EQ(dialogs.shown.back().text, "Nothing to modify!");
+    EXPECT_TRUE(dialogs.questionAnswers.empty());
+}
+
+TEST_F(ProgramTest, LoadSelectedStepPutsItIntoTheControls) {
+    MainWindow& win = withThreeSteps();
+    const MainWindowWidgets& w = win.widgets();
+    clickRow(grid(), 2);
+    w.Button8->click();
+    EXPECT_EQ(win.simulation().currentStep(), kStepB);
+    EXPECT_EQ(w.ScrollBar4->value(), -180);
+    EXPECT_TRUE(w.Panel11->isVisible());
+    EXPECT_EQ(w.Edit7->text(), "1");
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    // The empty row loads nothing, but the room tab still comes to the front.
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    clickRow(grid(), 4);
+    w.Button8->click();
+    EXPECT_EQ(win.simulation().currentStep(), kStepB);
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+}
+
+TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSteps) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    const Simulation& sim = win.simulation();
+    const std::vector<TProgramStep> program = {
+        {2, 225, 225, -60, 10, 120, 2, 2}, {0, 230, 220, 0, 5, 150, 2, 0}, {1, 220, 230, 90, 15, 150, 2, 1}};
+    // A 0-minute step cannot be added, only modified or read from a file.
+    const fs::path file = programFolder / "Anna" / "run.sug";
+    ASSERT_EQ(WriteProgramFile(file, program), "");
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    w.Load1->trigger();
+    ASSERT_EQ(steps(), program);
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    w.RadioButton2->click();
+
+    w.BitBtn2->click();
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    EXPECT_TRUE(w.RadioButton1->isChecked());
+    EXPECT_EQ(sim.currentStep(), program[0]);
+    EXPECT_TRUE(w.Panel11->isVisible()) << "the proton step shows its panel";
+    EXPECT_EQ(w.Edit8->text(), "2");
+    EXPECT_FALSE(w.BitBtn2->isEnabled());
+
+    // The window stays live between ticks: tabs, load selected step and the filter work.
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    EXPECT_TRUE(w.Button8->isEnabled());
+    EXPECT_TRUE(w.Button5->isEnabled());
+
+    ASSERT_TRUE(win.timer2()->tick());
+    EXPECT_EQ(w.Edit8->text(), "1");
+    EXPECT_EQ(sim.currentStep(), program[0]);
+    // The first step ends; the 0-minute step is loaded and passed; the 15 MV step starts.
+    ASSERT_TRUE(win.timer2()->tick());
+    EXPECT_EQ(sim.currentStep(), program[2]);
+    EXPECT_FALSE(w.Panel11->isVisible());
+    EXPECT_EQ(w.Edit8->text(), "1");
+    EXPECT_TRUE(win.timer2()->isActive());
+    ASSERT_TRUE(win.timer2()->tick());
+    EXPECT_FALSE(win.timer2()->isActive());
+    EXPECT_FALSE(sim.programRunActive());
+    EXPECT_EQ(w.Edit8->text(), "0");
+    EXPECT_TRUE(w.BitBtn2->isEnabled());
+    EXPECT_TRUE(w.Image5->isHidden());
+
+    // The same dose as the headless run of the same program.
+    Simulation headless(LoadPatientPicture());
+    headless.startUpHeadless(1);
+    headless.replaceProgram(program);
+    headless.runProgramHeadless();
+    EXPECT_EQ(sim.PatientDose, headless.PatientDose);
+}
+
+TEST_F(ProgramTest, RunningAnEmptyProgramRefuses) {
+    MainWindow& win = startAndTick();
+    win.widgets().PageControl1->setCurrentWidget(win.widgets().TabSheet2);
+    win.widgets().BitBtn2->click();
+    EXPECT_EQ(dialogs.shown.back().text, "There are no steps in the irradiation program!");
+    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet1);
+    EXPECT_FALSE(win.timer2()->isActive());
+}
+
+TEST_F(ProgramTest, ClosingTheWindowDuringARunStopsIt) {
+    MainWindow& win = withThreeSteps();
+    win.widgets().BitBtn2->click();
+    ASSERT_TRUE(win.timer2()->tick());
+    dialogs.questionAnswers = {true};
+    win.close();
+    EXPECT_FALSE(win.simulation().programRunActive());
+    EXPECT_FALSE(win.timer2()->tick());
+    window.reset();
+}
+
+TEST_F(ProgramTest, SavedProgramLoadsBackAsTheSameStepsAndGrid) {
+    MainWindow& win = withThreeSteps();
+    const MainWindowWidgets& w = win.widgets();
+    const fs::path folder = programFolder / "Anna";
+    const auto shownGrid = gridTexts(grid());
+
+    dialogs.fileAnswers = {QString::fromStdString((folder / "01.sug").string())};
+    w.Saveas1->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    const FileDialogRequest& save = dialogs.fileRequests[0];
+    EXPECT_EQ(save.title, "Save as...");
+    EXPECT_EQ(save.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+    EXPECT_EQ(save.folder.toStdString(), win.participantFolder());
+    EXPECT_EQ(save.proposedName, "01.sug");
+    EXPECT_EQ(save.defaultSuffix, "sug");
+    EXPECT_TRUE(save.confirmOverwrite);
+    EXPECT_EQ(fileBytes(folder / "01.sug"), "0\t225\t225\t0\t5\t150\t2\t10\r\n"
+                                            "2\t250\t200\t-180\t12\t175\t3\t1\r\n"
+                                            "1\t224\t226\t180\t30\t50\t0\t100\r\n");
+    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+
+    dialogs.questionAnswers = {true, true};
+    w.Button4->click();
+    ASSERT_TRUE(steps().empty());
+    w.Edit16->clear();
+    dialogs.fileAnswers = {QString::fromStdString((folder / "01.sug").string())};
+    w.Load1->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests[1].title, "Load irradiation program file");
+    EXPECT_EQ(dialogs.fileRequests[1].filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+    EXPECT_EQ(dialogs.fileRequests[1].folder.toStdString(), win.participantFolder());
+    EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
+    EXPECT_EQ(gridTexts(grid()), shownGrid);
+    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    EXPECT_EQ(dialogs.questionAnswers.size(), 1u) << "loading into an empty program asks nothing";
+}
+
+TEST_F(ProgramTest, ProposedNameCountsTheProgramFilesOfTheParticipantsFolder) {
+    const fs::path folder = programFolder / "Anna";
+    fs::create_directories(folder / "folder.sug");
+    for (const char* name : {"a.sug", "b.SUG", "c.sug", ".hidden.sug", "notes.txt"}) std::ofstream(folder / name) << "";
+    MainWindow& win = startAndTick();
+    addStep(win, kStepA);
+    win.widgets().Saveas1->trigger();  // cancelled: nothing written
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].proposedName, "04.sug");
+    EXPECT_FALSE(fs::exists(folder / "04.sug"));
+    EXPECT_EQ(win.widgets().Edit16->text(), "");
+}
+
+TEST_F(ProgramTest, SavingAnEmptyProgramRefusesWithoutADialog) {
+    MainWindow& win = startAndTick();
+    win.widgets().Saveas1->trigger();
+    EXPECT_EQ(dialogs.shown.back().text, "There are no steps in the irradiation program!");
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+}
+
+TEST_F(ProgramTest, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
+    MainWindow& win = withThreeSteps();
+    const fs::path file = programFolder / "Anna" / "01.sug";
+    std::ofstream(file, std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
+    // The temporary file cannot be made: a folder stands in its place.
+    fs::create_directories(fs::path(file.string() + ".tmp~"));
+    win.widgets().Edit16->setText(QStringLiteral("   before"));
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    win.widgets().Saveas1->trigger();
+    ASSERT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string()) + ": cannot create"))
+        << dialogs.shown.back().text.toStdString();
+    EXPECT_EQ(fileBytes(file), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
+    EXPECT_EQ(win.widgets().Edit16->text(), "   before");
+}
+
+struct LoadFault {
+    const char* name;
+    std::string content;  // empty: the path names no file
+    int line;             // 0: the file as a whole
+    const char* what;
+};
+
+void PrintTo(const LoadFault& f, std::ostream* os) { *os << f.name; }
+
+class LoadFaultTest : public ProgramTest, public ::testing::WithParamInterface<LoadFault> {};
+
+TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
+    const LoadFault& f = GetParam();
+    MainWindow& win = withThreeSteps();
+    win.widgets().Edit16->setText(QStringLiteral("   Anna/old.sug"));
+    const auto shownGrid = gridTexts(grid());
+    const fs::path file = programFolder / "Anna" / "bad.sug";
+    if (!f.content.empty()) std::ofstream(file, std::ios::binary) << f.content;
+
+    dialogs.questionAnswers = {true};
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    win.widgets().Load1->trigger();
+    ASSERT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_EQ(dialogs.shown.back().caption, "*** ERROR ! ***");
+    const QString where = QString::fromStdString(file.string()) + (f.line ? ":" + QString::number(f.line) : QString()) + ": ";
+    EXPECT_TRUE(dialogs.shown.back().text.startsWith(where + f.what)) << dialogs.shown.back().text.toStdString();
+    EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
+    EXPECT_EQ(gridTexts(grid()), shownGrid);
+    EXPECT_EQ(win.widgets().Edit16->text(), "   Anna/old.sug");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadFaultTest,
+    ::testing::Values(LoadFault{"badNumber", "0\t225\t225\t0\t5\t150\t2\t1\r\n0\t225\t2x5\t0\t5\t150\t2\t1\r\n", 2,
+                                "'2x5' is not a valid integer"},
+                      LoadFault{"outOfRange", "0\t225\t225\t0\t5\t150\t2\t1\r\n1\t225\t225\t0\t40\t150\t2\t1\r\n", 2,
+                                "slit 40 is outside 5..30"},
+                      LoadFault{"shortLine", "0\t225\t225\t0\t5\t150\t2\r\n", 1, "expected 8 integers, found 7"},
+                      LoadFault{"missing", "", 0, "cannot open the file"}),
+    [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, CancellingTheOpenDialogKeepsTheProgram) {
+    MainWindow& win = withThreeSteps();
+    const auto shownGrid = gridTexts(grid());
+    // No to the question: no dialog at all.
+    dialogs.questionAnswers = {false};
+    win.widgets().Load1->trigger();
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+    // Yes, then Cancel in the dialog: the program is still there.
+    dialogs.questionAnswers = {true};
+    win.widgets().Load1->trigger();
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(steps().size(), 3u);
+    EXPECT_EQ(gridTexts(grid()), shownGrid);
+}
+
+}  // namespace
+}  // namespace beamlab::test
