@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "EvalCommands.h"
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "core/treatment/ProgramFile.h"
 
@@ -28,23 +29,11 @@ fs::path freshDir(const std::string& name) {
     return p;
 }
 
-std::vector<std::vector<double>> readGrid(const fs::path& p) {
-    std::ifstream in(p);
-    std::vector<std::vector<double>> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<double> row;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, ',');) row.push_back(std::stod(cell));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST(EvalTool, FieldWritesTheGridOfTheLoadedSetUp) {
     const fs::path dir = freshDir("field");
     const EvalRun r = eval({"field", "--beam", "15mv", "--angle", "-90", "--cross-x", "250", "--slit", "20", "--out", dir.string()});
     ASSERT_EQ(r.code, 0) << r.err;
-    const auto grid = readGrid(dir / "dose_rate.csv");
+    const auto grid = test::readCsvGrid(dir / "dose_rate.csv");
     ASSERT_EQ(grid.size(), 461u);
     for (const auto& row : grid) ASSERT_EQ(row.size(), 462u);
 
@@ -68,7 +57,7 @@ TEST(EvalTool, RunWritesDoseAndStatistics) {
     std::getline(stats, first);
     EXPECT_EQ(header, "region,count,mean,std,min,max");
     EXPECT_EQ(first.rfind("Tumor#1,", 0), 0u);
-    EXPECT_EQ(readGrid(dir / "out" / "patient_dose.csv").size(), 461u);
+    EXPECT_EQ(test::readCsvGrid(dir / "out" / "patient_dose.csv").size(), 461u);
     fs::remove_all(dir);
 }
 

@@ -4,41 +4,17 @@
 #include <filesystem>
 #include <jpeglib.h>
 
+#include "TestFiles.h"
 #include "TestSupport.h"
 #include "core/evaluation/JpegWriter.h"
 
 namespace beamlab {
 namespace {
 
-struct Header {
-    int width = 0, height = 0, components = 0;
-    bool progressive = true;
-    J_COLOR_SPACE space = JCS_UNKNOWN;
-    unsigned short luminance[8] = {};
-};
-
-Header readHeader(const std::vector<unsigned char>& bytes) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    Header h;
-    h.width = int(cinfo.image_width);
-    h.height = int(cinfo.image_height);
-    h.components = cinfo.num_components;
-    h.progressive = cinfo.progressive_mode;
-    h.space = cinfo.jpeg_color_space;
-    for (int k = 0; k < 8; ++k) h.luminance[k] = cinfo.quant_tbl_ptrs[0]->quantval[k];
-    jpeg_destroy_decompress(&cinfo);
-    return h;
-}
-
 TEST(Jpeg, BaselineColourQualityNinety) {
     Picture pic(1190, 918);
     pic.fill({200, 30, 40});
-    const Header h = readHeader(EncodeJpeg(pic, 90));
+    const test::JpegHeader h = test::readJpegHeader(EncodeJpeg(pic, 90));
     EXPECT_EQ(h.width, 1190);
     EXPECT_EQ(h.height, 918);
     EXPECT_EQ(h.components, 3);

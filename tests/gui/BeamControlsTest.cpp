@@ -9,6 +9,7 @@
 
 #include "EvalCommands.h"
 #include "GuiTestSupport.h"
+#include "TestFiles.h"
 #include "core/app/PatientAsset.h"
 #include "gui/ListBox.h"
 #include "gui/ScrollBar.h"
@@ -234,18 +235,6 @@ TEST_F(WindowTest, ProtonBeamShowsItsPanelAndTheEnergyFollowsAtTheEndOfTheScroll
     EXPECT_EQ(win.simulation().BeamKind, 0);
 }
 
-std::vector<std::vector<double>> readGrid(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::vector<std::vector<double>> rows;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<double> row;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, ',');) row.push_back(std::stod(cell));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
     MainWindow& win = startAndTick();
     const TProgramStep step{2, 260, 190, -120, 12, 175, 1, 0};
@@ -262,7 +251,7 @@ TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
                            o, e),
               0)
         << e.str();
-    const auto grid = readGrid(out / "dose_rate.csv");
+    const auto grid = readCsvGrid(out / "dose_rate.csv");
     ASSERT_EQ(grid.size(), 461u);
     int positive = 0;
     for (int y = 0; y < 461; ++y) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "GuiTestSupport.h"
+#include "TestFiles.h"
 #include "core/evaluation/JpegWriter.h"
 #include "core/evaluation/RegionStats.h"
 #include "core/util/NumberFormat.h"
@@ -21,30 +22,6 @@
 namespace beamlab::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::vector<unsigned char> fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct JpegHeader {
-    int width = 0, height = 0, components = 0;
-    bool progressive = true;
-    unsigned short luminance0 = 0, luminance5 = 0;
-};
-
-JpegHeader readJpegHeader(const std::vector<unsigned char>& bytes) {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr jerr{};
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    JpegHeader h{int(cinfo.image_width), int(cinfo.image_height), cinfo.num_components, bool(cinfo.progressive_mode),
-                 cinfo.quant_tbl_ptrs[0]->quantval[0], cinfo.quant_tbl_ptrs[0]->quantval[5]};
-    jpeg_destroy_decompress(&cinfo);
-    return h;
-}
 
 class EvaluationTest : public WindowTest {
 protected:
@@ -199,8 +176,8 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     EXPECT_EQ(h.height, 918);
     EXPECT_EQ(h.components, 3);
     EXPECT_FALSE(h.progressive);
-    EXPECT_EQ(h.luminance0, 3) << "quality 90 scales the standard table by 0.2";
-    EXPECT_EQ(h.luminance5, 8);
+    EXPECT_EQ(h.luminance[0], 3) << "quality 90 scales the standard table by 0.2";
+    EXPECT_EQ(h.luminance[5], 8);
     EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts,
                                                                                    sim.DoseCriteria)),
                                 90));
