@@ -11,12 +11,6 @@
 
 namespace beamlab {
 namespace {
-struct PhotonSet {
-    double A, B, C, E;
-};
-constexpr PhotonSet Photon6MV{-65.79, 1.926, 112.7, 0.05387};
-constexpr PhotonSet Photon15MV{-89.28, 1.128, 117.1, 0.04249};
-
 constexpr std::array<const char*, 7> EnergyKeys = {"E050", "E070", "E100", "E130", "E160", "E200", "E240"};
 constexpr std::array<const char*, 5> SpreadSections = {"P0.0", "P0.5", "P1.0", "P1.5", "P2.0"};
 
@@ -33,10 +27,8 @@ double parseNumber(std::string_view text) {
 }  // namespace
 
 double PhotonDepthDose(double megavolts, double z) {
-    const PhotonSet* set = megavolts == 6 ? &Photon6MV : megavolts == 15 ? &Photon15MV : nullptr;
-    if (!set) return 0.0;
-    const double v = set->A * std::exp(-set->B * z) + set->C * std::exp(-set->E * z);
-    return std::isfinite(v) ? v : 0.0;
+    const PhotonSet* set = PhotonSetOf(megavolts);
+    return set ? PhotonDepthDose(*set, z) : 0.0;
 }
 
 std::string_view builtInProtonTable() {

@@ -1,11 +1,31 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "core/data/IniFile.h"
 #include "core/physics/Spline3.h"
 
 namespace beamlab {
+
+/// Coefficients of a photon depth-dose curve A·e^(−B·z) + C·e^(−E·z) (B, E in 1/cm).
+struct PhotonSet {
+    double A, B, C, E;
+};
+inline constexpr PhotonSet Photon6MV{-65.79, 1.926, 112.7, 0.05387};
+inline constexpr PhotonSet Photon15MV{-89.28, 1.128, 117.1, 0.04249};
+
+/// The coefficients of a nominal energy (exactly 6 or 15 MV), else nullptr.
+inline const PhotonSet* PhotonSetOf(double megavolts) {
+    return megavolts == 6 ? &Photon6MV : megavolts == 15 ? &Photon15MV : nullptr;
+}
+
+/// Depth dose of one coefficient set, % of maximum; an overflow gives 0. Inline so that the field's
+/// per-pixel loops evaluate it without a call, with the very same expression everywhere.
+inline double PhotonDepthDose(const PhotonSet& set, double z) {
+    const double v = set.A * std::exp(-set.B * z) + set.C * std::exp(-set.E * z);
+    return std::isfinite(v) ? v : 0.0;
+}
 
 /// Depth dose of a 6 or 15 MV X-ray beam, % of maximum: A·e^(−B·z) + C·e^(−E·z), z in cm.
 /// Any other nominal energy gives 0.

@@ -214,6 +214,9 @@ void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
         ComputeDoseRateFieldLiteral(in, doseRate);
         return;
     }
+    const PhotonSet* photons = in.beamKind == kPhoton6MV    ? &Photon6MV
+                               : in.beamKind == kPhoton15MV ? &Photon15MV
+                                                            : nullptr;
     // Each row in stages, each a simple loop, so that the long chains of neighbouring pixels
     // (divisions, square roots, the depth-dose calls) overlap instead of queueing.
     for (int j = 0; j < height; ++j) {
@@ -224,7 +227,13 @@ void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
         computeDepths(j, count);
         const int* columns = m_rowColumns.data();
         const double* depths = m_rowDepths.data();
-        for (int n = 0; n < count; ++n) doseRate.at(columns[n], j) = ScaledDepthDose(in, depths[n] * in.pixelSizeX);
+        if (photons) {
+            // The photon branch of ScaledDepthDose with the coefficients chosen once per field.
+            for (int n = 0; n < count; ++n)
+                doseRate.at(columns[n], j) = PhotonDepthDose(*photons, depths[n] * in.pixelSizeX) * in.doseRateScale;
+        } else {
+            for (int n = 0; n < count; ++n) doseRate.at(columns[n], j) = ScaledDepthDose(in, depths[n] * in.pixelSizeX);
+        }
     }
 }
 
