@@ -9,7 +9,7 @@
 
 namespace beamlab::test {
 
-/// Numeric tolerance for values the specification quotes to two or three decimals.
+/// Numeric tolerance for reference values known to two or three decimals.
 inline constexpr double kQuotedTolerance = 0.006;
 
 inline constexpr Picture::Rgb kWhite{255, 255, 255};

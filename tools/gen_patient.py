@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generate the built-in patient picture assets/patient.bmp (spec Part 2.3).
+"""Generate the built-in patient picture assets/patient.bmp.
 
 A CT-like transverse slice of the upper abdomen, 462 x 461 pixels, 24-bit BMP:
 white ground, a black field-of-view disc, the body in greys with a thin
@@ -43,7 +43,7 @@ class XorShift32:
 
 rng = XorShift32(0x5EED2024)
 
-# ---- geometry (tuned so the figures match spec Part 2.3) -------------------
+# ---- geometry (tuned so the documented figures hold) ----------------------
 DISC_C, DISC_R = (230.55, 230.2), 224.8      # field of view: 54 221 white px outside
 BODY_C = (231.5, 211.0)                      # body centre; image y grows downward
 A_LEFT, A_RIGHT = 169.6, 166.4               # half widths of the skin outline
@@ -242,7 +242,7 @@ def build_anatomy():
     return cells
 
 
-# ---- the four regions in exact colours (spec Part 2.3) ---------------------
+# ---- the four regions in exact colours -------------------------------------
 REGIONS = [  # name, colour, target count, target centre, blob shape
     ("Tumour #1", (255, 127, 39), 2144, (215, 203), (34, 21, -18, 0.05)),
     ("Tumour #2", (255, 127, 50), 1487, (289, 159), (24, 20, 30, 0.06)),
@@ -345,7 +345,7 @@ def rule_b(c):
 
 
 def trace_contour(pix):
-    """BuildContour of spec Part 2.3, to report its point count and first point."""
+    """The program's outline trace, to report its point count and first point."""
     cx, cy, pts = W // 2, H // 2, []
 
     def trace(x0, y0):
@@ -380,7 +380,7 @@ def trace_contour(pix):
 
 
 def check_and_report(pix, region_pts):
-    """Print the figures of spec Part 2.3 and check the picture's conventions."""
+    """Print the picture's figures and check its conventions."""
     errors = []
     region_of = {p: REGIONS[i][1] for i, pts in enumerate(region_pts) for p in pts}
     print("Regions (count, centre x, centre y):")
@@ -425,7 +425,7 @@ def check_and_report(pix, region_pts):
                 elif not rule_a(pix[yy][xx]) and kind[yy][xx] != LINE:
                     errors.append("outside touches a non-line pixel at (%d, %d)" % (xx, yy))
     contour = trace_contour(pix)
-    print("Contour (Part 2.3 trace): %d points, first %s, last %s"
+    print("Contour (outline trace): %d points, first %s, last %s"
           % (len(contour), contour[0], contour[-1]))
     for e in sorted(set(errors))[:20]:
         print("CHECK FAILED:", e)
