@@ -52,6 +52,19 @@ struct FileDialogSettings {
     QString filter;
     QString initialFolder;
     QString defaultSuffix = QStringLiteral("sug");
+
+    /// What showing the dialog asks for. A dialog without a start folder gets `programFolder` as
+    /// its start folder from now on.
+    FileDialogRequest prepare(const std::string& programFolder, bool confirmOverwrite) {
+        if (initialFolder.isEmpty()) initialFolder = QString::fromStdString(programFolder);
+        FileDialogRequest request;
+        request.title = title;
+        request.filter = filter;
+        request.folder = initialFolder;
+        request.defaultSuffix = defaultSuffix;
+        request.confirmOverwrite = confirmOverwrite;
+        return request;
+    }
 };
 
 /// The controls of the window, by the names they carry as objectName.

@@ -150,14 +150,7 @@ void MainWindow::Histogramokmentsekpknt1Click() {
     const FileDialogSettings programFiles = SaveDialog1;
     SaveDialog1.filter = text(28);
     SaveDialog1.defaultSuffix = QStringLiteral("jpg");
-    if (SaveDialog1.initialFolder.isEmpty()) SaveDialog1.initialFolder = QString::fromStdString(m_programFolder);
-    FileDialogRequest request;
-    request.title = SaveDialog1.title;
-    request.filter = SaveDialog1.filter;
-    request.folder = SaveDialog1.initialFolder;
-    request.defaultSuffix = SaveDialog1.defaultSuffix;
-    request.confirmOverwrite = true;
-    const QString path = dialogs().saveFileName(this, request);
+    const QString path = dialogs().saveFileName(this, SaveDialog1.prepare(m_programFolder, true));
     SaveDialog1.filter = programFiles.filter;
     SaveDialog1.defaultSuffix = programFiles.defaultSuffix;
     if (!path.isEmpty()) SaveEvaluationPicture(path);

@@ -165,13 +165,7 @@ void MainWindow::Button10Click() {
 
 void MainWindow::Load1Click() {
     if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
-    if (OpenDialog1.initialFolder.isEmpty()) OpenDialog1.initialFolder = QString::fromStdString(m_programFolder);
-    FileDialogRequest request;
-    request.title = OpenDialog1.title;
-    request.filter = OpenDialog1.filter;
-    request.folder = OpenDialog1.initialFolder;
-    request.defaultSuffix = OpenDialog1.defaultSuffix;
-    const QString path = dialogs().openFileName(this, request);
+    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_programFolder, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
@@ -191,14 +185,8 @@ void MainWindow::Saveas1Click() {
         return;
     }
     const std::string folder = m_participantFolder.empty() ? m_programFolder : m_participantFolder;
-    if (SaveDialog1.initialFolder.isEmpty()) SaveDialog1.initialFolder = QString::fromStdString(m_programFolder);
-    FileDialogRequest request;
-    request.title = SaveDialog1.title;
-    request.filter = SaveDialog1.filter;
-    request.folder = SaveDialog1.initialFolder;
+    FileDialogRequest request = SaveDialog1.prepare(m_programFolder, true);
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
-    request.defaultSuffix = SaveDialog1.defaultSuffix;
-    request.confirmOverwrite = true;
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
     const std::string error = WriteProgramFile(std::filesystem::path(path.toStdString()), m_sim->ProgramSteps);

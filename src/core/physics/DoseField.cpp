@@ -7,12 +7,9 @@
 namespace beamlab {
 
 double ScaledDepthDose(const FieldInputs& in, double z) {
-    switch (in.beamKind) {
-        case kPhoton6MV: return PhotonDepthDose(6, z) * in.doseRateScale;
-        case kPhoton15MV: return PhotonDepthDose(15, z) * in.doseRateScale;
-        case kProton: return in.curves->ProtonDepthDose(z) * 5 * in.doseRateScale;
-        default: return 0.0;
-    }
+    if (const PhotonSet* photons = PhotonSetOfBeam(in.beamKind)) return PhotonDepthDose(*photons, z) * in.doseRateScale;
+    if (in.beamKind == kProton) return in.curves->ProtonDepthDose(z) * 5 * in.doseRateScale;
+    return 0.0;
 }
 
 double DoseRateAt(const FieldInputs& in, const std::uint8_t* row, int i, int j) {

@@ -29,6 +29,11 @@ struct FieldInputs {
 /// Dose rate at pixel (i, j), Gy/min; `row` is row j of the patient picture (blue, green, red bytes).
 double DoseRateAt(const FieldInputs& in, const std::uint8_t* row, int i, int j);
 
+/// The photon coefficients of an X-ray beam kind, nullptr for protons and unknown kinds.
+inline const PhotonSet* PhotonSetOfBeam(int beamKind) {
+    return beamKind == kPhoton6MV ? &Photon6MV : beamKind == kPhoton15MV ? &Photon15MV : nullptr;
+}
+
 /// The beam's depth-dose value for a depth in cm, already scaled to Gy/min.
 double ScaledDepthDose(const FieldInputs& in, double depthCm);
 

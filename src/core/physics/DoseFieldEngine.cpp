@@ -214,9 +214,7 @@ void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
         ComputeDoseRateFieldLiteral(in, doseRate);
         return;
     }
-    const PhotonSet* photons = in.beamKind == kPhoton6MV    ? &Photon6MV
-                               : in.beamKind == kPhoton15MV ? &Photon15MV
-                                                            : nullptr;
+    const PhotonSet* photons = PhotonSetOfBeam(in.beamKind);
     // Each row in stages, each a simple loop, so that the long chains of neighbouring pixels
     // (divisions, square roots, the depth-dose calls) overlap instead of queueing.
     for (int j = 0; j < height; ++j) {
