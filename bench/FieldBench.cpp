@@ -57,6 +57,8 @@ void DoseField_fast(benchmark::State& state) {
     state.counters["fan_px"] = s.fanPixels;
     state.counters["tests/px"] = s.fanPixels ? double(s.edgeTests) / s.fanPixels : 0.0;
     state.counters["literal_px"] = s.borderlinePixels + s.outOfIndexPixels;
+    state.counters["edges"] = s.indexedEdges;
+    state.counters["entries"] = s.entries;
 }
 
 // The pairs, registered side by side so that each literal run sits next to its fast twin; both

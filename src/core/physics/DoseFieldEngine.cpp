@@ -29,6 +29,16 @@ constexpr long long kMaxCoordinate = 1 << 20;
 // the source for it to be monotone and well conditioned.
 constexpr double kMinCosine = 0.05;
 
+#if defined(__SSE2__)
+// The largest byte of each pixel channel that still counts as dark (blue, green, red < 20, 120, 20),
+// for the 16 bytes starting at byte 16 · part of a run of whole pixels.
+__m128i darkLimits(int part) {
+    alignas(16) std::uint8_t limits[16];
+    for (int q = 0; q < 16; ++q) limits[q] = (16 * part + q) % 3 == 1 ? 119 : 19;
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(limits));
+}
+#endif
+
 struct Hit {
     double ax, ay, ex, ey, tNum, den;
 };
@@ -290,7 +300,32 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
         }
     };
     nearEdge(i0, std::min(ia, i1 + 1));
-    for (int i = ia; i <= ib; ++i) {
+    int i = ia;
+#if defined(__SSE2__)
+    {
+        // Sixteen pixels (48 bytes) at a time: a bit per byte for "below the dark limit" and for
+        // "above the white limit"; a pixel is outside when all three of its bytes share one of them.
+        const int last = std::min(ib + 1, in.patient->width()) - 16;
+        const __m128i dark[3] = {darkLimits(0), darkLimits(1), darkLimits(2)};
+        const __m128i white = _mm_set1_epi8(char(220));
+        for (; i <= last; i += 16) {
+            const std::uint8_t* p = row + 3 * i;
+            std::uint64_t isDark = 0, notWhite = 0;
+            for (int v = 0; v < 3; ++v) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
+                isDark |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, dark[v]), dark[v]))) << (16 * v);
+                notWhite |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, white), white))) << (16 * v);
+            }
+            const std::uint64_t isWhite = ~notWhite;
+            const std::uint64_t outside = (isDark & isDark >> 1 & isDark >> 2) | (isWhite & isWhite >> 1 & isWhite >> 2);
+            for (int k = 0; k < 16; ++k) {
+                columns[count] = i + k;
+                count += int(((outside >> (3 * k)) & 1) == 0);
+            }
+        }
+    }
+#endif
+    for (; i <= ib; ++i) {
         const std::uint8_t* px = row + 3 * i;
         columns[count] = i;
         count += int(!IsOutsideForDose(px[2], px[1], px[0]));
@@ -383,19 +418,76 @@ void DoseFieldEngine::computeDepths(int j, int count) {
         return Hit{fi, fj, 0, 0, 0, 1};
     };
 
-    // The meeting point and its distance from the pixel: lane by lane the expressions of
-    // SegmentsIntersect and DepthAlongRay, two pixels per division and square root.
+    // Two pixels at a time, each lane walking its own bucket: the same tests as firstHit, and from
+    // the hit the expressions of SegmentsIntersect and DepthAlongRay, lane by lane.
     int n = 0;
 #if defined(__SSE2__)
-    const __m128d vfj = _mm_set1_pd(fj);
+    const __m128d vfj = _mm_set1_pd(fj), vey = _mm_set1_pd(ey), vsx = _mm_set1_pd(sx);
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), signBit = _mm_set1_pd(-0.0);
+    static constexpr Edge kNoEdge{0, 0, 0, 0};  // never hit: its denominator is 0
+    struct Test {
+        __m128d den, tNum, hit;
+    };
     for (; n + 1 < count; n += 2) {
-        const Hit h0 = firstHit(n), h1 = firstHit(n + 1);
         const __m128d fi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n)));
-        const __m128d t = _mm_div_pd(_mm_set_pd(h1.tNum, h0.tNum), _mm_set_pd(h1.den, h0.den));
-        const __m128d hx = _mm_add_pd(_mm_set_pd(h1.ax, h0.ax), _mm_mul_pd(t, _mm_set_pd(h1.ex, h0.ex)));
-        const __m128d hy = _mm_add_pd(_mm_set_pd(h1.ay, h0.ay), _mm_mul_pd(t, _mm_set_pd(h1.ey, h0.ey)));
-        const __m128d dx = _mm_sub_pd(hx, fi), dy = _mm_sub_pd(hy, vfj);
-        _mm_storeu_pd(depths + n, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+        const __m128d ex = _mm_sub_pd(vsx, fi);
+        auto test = [&](__m128d eax, __m128d eay, __m128d eex, __m128d eey) {
+            const __m128d den = _mm_sub_pd(_mm_mul_pd(eey, ex), _mm_mul_pd(eex, vey));
+            const __m128d wx = _mm_sub_pd(fi, eax), wy = _mm_sub_pd(vfj, eay);
+            const __m128d tNum = _mm_sub_pd(_mm_mul_pd(wy, ex), _mm_mul_pd(vey, wx));
+            const __m128d uNum = _mm_sub_pd(_mm_mul_pd(wy, eex), _mm_mul_pd(eey, wx));
+            // Flipping the sign bit where den < 0 is the exact product with −1.
+            const __m128d flip = _mm_and_pd(_mm_cmplt_pd(den, zero), signBit);
+            const __m128d d = _mm_xor_pd(den, flip), t = _mm_xor_pd(tNum, flip), u = _mm_xor_pd(uNum, flip);
+            return Test{den, tNum, _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmplt_pd(t, d)),
+                                              _mm_and_pd(_mm_cmpge_pd(u, zero), _mm_cmplt_pd(u, d)))};
+        };
+        auto storeDepths = [&](__m128d ax, __m128d ay, __m128d eex, __m128d eey, __m128d tNum, __m128d den) {
+            const __m128d t = _mm_div_pd(tNum, den);
+            const __m128d dx = _mm_sub_pd(_mm_add_pd(ax, _mm_mul_pd(t, eex)), fi);
+            const __m128d dy = _mm_sub_pd(_mm_add_pd(ay, _mm_mul_pd(t, eey)), vfj);
+            _mm_storeu_pd(depths + n, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+        };
+        int k0 = bucketStart[buckets[n]], end0 = bucketStart[buckets[n] + 1];
+        int k1 = bucketStart[buckets[n + 1]], end1 = bucketStart[buckets[n + 1] + 1];
+        // Neighbours mostly meet the same edge, the first candidate of both their buckets: a branch
+        // that is almost always taken, where comparing buckets would go either way.
+        if (k0 < end0 && k1 < end1 && entries[k0] == entries[k1]) {
+            const Edge& E = edges[entries[k0]];
+            const __m128d eax = _mm_set1_pd(E.ax), eay = _mm_set1_pd(E.ay), eex = _mm_set1_pd(E.ex), eey = _mm_set1_pd(E.ey);
+            const Test r = test(eax, eay, eex, eey);
+            if (_mm_movemask_pd(r.hit) == 3) {
+                tests += 2;
+                storeDepths(eax, eay, eex, eey, r.tNum, r.den);
+                continue;
+            }
+        }
+        // Without a hit, a made-up one at the pixel itself gives the depth 0 exactly.
+        __m128d hax = fi, hay = vfj, hex = zero, hey = zero, hTNum = zero, hDen = one;
+        int open = int(k0 < end0) | int(k1 < end1) << 1;
+        while (open) {
+            const Edge& A = open & 1 ? edges[entries[k0]] : kNoEdge;
+            const Edge& B = open & 2 ? edges[entries[k1]] : kNoEdge;
+            tests += (open & 1) + (open >> 1);
+            const __m128d eax = _mm_set_pd(B.ax, A.ax), eay = _mm_set_pd(B.ay, A.ay);
+            const __m128d eex = _mm_set_pd(B.ex, A.ex), eey = _mm_set_pd(B.ey, A.ey);
+            const Test r = test(eax, eay, eex, eey);
+            const int hits = _mm_movemask_pd(r.hit) & open;
+            if (hits) {
+                const __m128d take = _mm_castsi128_pd(_mm_set_epi64x(-(hits >> 1), -(hits & 1)));
+                auto pick = [&](__m128d& into, __m128d value) { into = _mm_or_pd(_mm_and_pd(take, value), _mm_andnot_pd(take, into)); };
+                pick(hax, eax);
+                pick(hay, eay);
+                pick(hex, eex);
+                pick(hey, eey);
+                pick(hTNum, r.tNum);
+                pick(hDen, r.den);
+                open &= ~hits;
+            }
+            if (open & 1 && ++k0 == end0) open &= ~1;
+            if (open & 2 && ++k1 == end1) open &= ~2;
+        }
+        storeDepths(hax, hay, hex, hey, hTNum, hDen);
     }
 #endif
     for (; n < count; ++n) {
