@@ -7,6 +7,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "core/physics/DoseField.h"
@@ -31,17 +32,27 @@ std::string differences(const DoseGrid& actual, const DoseGrid& expected) {
     return out.str();
 }
 
-// Checks the program's grid, and a fresh engine's, against the literal evaluation of the same
-// inputs; the fresh engine must have taken its fast path.
+// The row loop of every instruction set this processor runs.
+std::vector<DoseFieldEngine::Isa> runnableIsas() {
+    std::vector<DoseFieldEngine::Isa> isas{DoseFieldEngine::Isa::Baseline};
+    if (DoseFieldEngine::BestIsa() != DoseFieldEngine::Isa::Baseline) isas.push_back(DoseFieldEngine::BestIsa());
+    return isas;
+}
+
+// Checks the program's grid, and a fresh engine's for each instruction set, against the literal
+// evaluation of the same inputs; the fresh engines must have taken their fast path.
 void expectLiteral(const FieldInputs& in, const DoseGrid& programGrid, const std::string& what) {
     DoseGrid expected;
     ComputeDoseRateFieldLiteral(in, expected);
     EXPECT_EQ(differences(programGrid, expected), "") << what;
-    DoseFieldEngine engine;
-    DoseGrid fast;
-    engine.compute(in, fast);
-    EXPECT_FALSE(engine.lastStats().literal) << what;
-    EXPECT_EQ(differences(fast, expected), "") << what;
+    for (const DoseFieldEngine::Isa isa : runnableIsas()) {
+        DoseFieldEngine engine(isa);
+        ASSERT_EQ(engine.isa(), isa);
+        DoseGrid fast;
+        engine.compute(in, fast);
+        EXPECT_FALSE(engine.lastStats().literal) << what;
+        EXPECT_EQ(differences(fast, expected), "") << what << " (instruction set " << int(isa) << ")";
+    }
 }
 
 TEST(DoseFieldFast, EqualsTheLiteralFieldOverManySetUpsOfTheShippedPatient) {

@@ -9,6 +9,13 @@
 
 #include "core/physics/TissueClasses.h"
 
+// The row stages are inlined into each instruction set's copy of the row loop.
+#if defined(__GNUC__)
+#define BEAMLAB_INLINE_ROWS __attribute__((always_inline)) inline
+#else
+#define BEAMLAB_INLINE_ROWS inline
+#endif
+
 namespace beamlab {
 namespace {
 
@@ -21,6 +28,11 @@ constexpr int kEdgeCapacity = 2 * (kPatientWidth + kPatientHeight);
 // rounding moves the decision by far less than 1e-8 px).
 constexpr double kFanMargin = 1e-4;
 
+// A row's columns are bounded where the distances reach ±kSpanMargin px; the bounds' rounding is
+// some 1e-12 px, so the columns between them are surely inside (or, beyond, outside) the fan's
+// kFanMargin band, and only the few in the band get the per-pixel test.
+constexpr double kSpanMargin = 1e-2;
+
 // Coordinates up to this size keep every product of the edge test an exact integer in a double,
 // so the test's divisions cannot round a quotient across 0 or 1.
 constexpr long long kMaxCoordinate = 1 << 20;
@@ -29,15 +41,16 @@ constexpr long long kMaxCoordinate = 1 << 20;
 // the source for it to be monotone and well conditioned.
 constexpr double kMinCosine = 0.05;
 
-#if defined(__SSE2__)
-// The largest byte of each pixel channel that still counts as dark (blue, green, red < 20, 120, 20),
-// for the 16 bytes starting at byte 16 · part of a run of whole pixels.
-__m128i darkLimits(int part) {
-    alignas(16) std::uint8_t limits[16];
-    for (int q = 0; q < 16; ++q) limits[q] = (16 * part + q) % 3 == 1 ? 119 : 19;
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(limits));
-}
-#endif
+// The largest byte of each channel that still counts as dark (blue, green, red < 20, 120, 20) for
+// the three 16-byte parts of a run of 16 pixels.
+// Bit 3k for pixel k of 16.
+constexpr std::uint64_t kPixelBits = 0x249249249249ull;
+
+alignas(16) constexpr std::uint8_t kDarkLimits[3][16] = {
+    {19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19},
+    {119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119},
+    {19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19},
+};
 
 struct Hit {
     double ax, ay, ex, ey, tNum, den;
@@ -45,8 +58,9 @@ struct Hit {
 
 }  // namespace
 
-DoseFieldEngine::DoseFieldEngine()
-    : m_edges(kEdgeCapacity),
+DoseFieldEngine::DoseFieldEngine(Isa isa)
+    : m_isa(isa == Isa::Avx2 && BestIsa() == Isa::Avx2 ? Isa::Avx2 : Isa::Baseline),
+      m_edges(kEdgeCapacity),
       m_edgeKeyLo(kEdgeCapacity),
       m_edgeKeyHi(kEdgeCapacity),
       m_edgeFirst(kEdgeCapacity),
@@ -224,6 +238,23 @@ void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
         ComputeDoseRateFieldLiteral(in, doseRate);
         return;
     }
+#if BEAMLAB_ROWS_FOR_AVX2
+    if (m_isa == Isa::Avx2) {
+        computeRowsAvx2(in, doseRate, height);
+        return;
+    }
+#endif
+    computeRows(in, doseRate, height);
+}
+
+DoseFieldEngine::Isa DoseFieldEngine::BestIsa() {
+#if BEAMLAB_ROWS_FOR_AVX2
+    if (__builtin_cpu_supports("avx2")) return Isa::Avx2;
+#endif
+    return Isa::Baseline;
+}
+
+BEAMLAB_INLINE_ROWS void DoseFieldEngine::rows(const FieldInputs& in, DoseGrid& doseRate, int height) {
     const PhotonSet* photons = PhotonSetOfBeam(in.beamKind);
     // Each row in stages, each a simple loop, so that the long chains of neighbouring pixels
     // (divisions, square roots, the depth-dose calls) overlap instead of queueing.
@@ -245,7 +276,17 @@ void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
     }
 }
 
-int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& doseRate) {
+void DoseFieldEngine::computeRows(const FieldInputs& in, DoseGrid& doseRate, int height) { rows(in, doseRate, height); }
+
+#if BEAMLAB_ROWS_FOR_AVX2
+// The same source for processors with AVX2: shorter instruction encodings and SSE4 rounding. FMA
+// stays off, since a fused multiply-add rounds once where the literal evaluation rounds twice.
+__attribute__((target("avx2"))) void DoseFieldEngine::computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate, int height) {
+    rows(in, doseRate, height);
+}
+#endif
+
+BEAMLAB_INLINE_ROWS int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& doseRate) {
     // Signed distances (px) of a pixel's direction d to the source (x right, y up) from the fan's
     // three bounding half-planes: left of its lower edge, right of its upper edge, ahead of the
     // source. All three are ≥ 0 exactly inside the fan, and each is linear along the row.
@@ -255,20 +296,20 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
     const double slope2 = -m_s2, off2 = m_s2 * m_srcX + m_c2 * ey;
     const double slope3 = -m_ca, off3 = m_ca * m_srcX - m_sa * ey;
 
-    // Columns where every distance is at least −1 px (the fan with room to spare), and within
-    // them those where every distance is at least +1 px (surely inside).
+    // Columns where every distance is at least −kSpanMargin (the fan with room to spare), and
+    // within them those where every distance is at least +kSpanMargin (surely inside).
     double lo = 0, hi = m_width - 1, innerLo = 0, innerHi = m_width - 1;
     bool empty = false;
     for (const auto& [slope, off] : {std::pair{slope1, off1}, std::pair{slope2, off2}, std::pair{slope3, off3}}) {
         if (slope > 0) {
-            lo = std::max(lo, (-1 - off) / slope);
-            innerLo = std::max(innerLo, (1 - off) / slope);
+            lo = std::max(lo, (-kSpanMargin - off) / slope);
+            innerLo = std::max(innerLo, (kSpanMargin - off) / slope);
         } else if (slope < 0) {
-            hi = std::min(hi, (-1 - off) / slope);
-            innerHi = std::min(innerHi, (1 - off) / slope);
-        } else if (off < 1) {
+            hi = std::min(hi, (-kSpanMargin - off) / slope);
+            innerHi = std::min(innerHi, (kSpanMargin - off) / slope);
+        } else if (off < kSpanMargin) {
             innerLo = m_width;  // no sure part
-            if (off < -1) empty = true;
+            if (off < -kSpanMargin) empty = true;
         }
     }
     if (empty || !(lo <= hi)) return 0;
@@ -306,7 +347,7 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
         // Sixteen pixels (48 bytes) at a time: a bit per byte for "below the dark limit" and for
         // "above the white limit"; a pixel is outside when all three of its bytes share one of them.
         const int last = std::min(ib + 1, in.patient->width()) - 16;
-        const __m128i dark[3] = {darkLimits(0), darkLimits(1), darkLimits(2)};
+        const __m128i* dark = reinterpret_cast<const __m128i*>(kDarkLimits);
         const __m128i white = _mm_set1_epi8(char(220));
         for (; i <= last; i += 16) {
             const std::uint8_t* p = row + 3 * i;
@@ -318,6 +359,13 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
             }
             const std::uint64_t isWhite = ~notWhite;
             const std::uint64_t outside = (isDark & isDark >> 1 & isDark >> 2) | (isWhite & isWhite >> 1 & isWhite >> 2);
+            if ((outside & kPixelBits) == 0) {  // all tissue, as inside the body
+                const __m128i first = _mm_add_epi32(_mm_set1_epi32(i), _mm_set_epi32(3, 2, 1, 0));
+                for (int k = 0; k < 4; ++k)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + count + 4 * k), _mm_add_epi32(first, _mm_set1_epi32(4 * k)));
+                count += 16;
+                continue;
+            }
             for (int k = 0; k < 16; ++k) {
                 columns[count] = i + k;
                 count += int(((outside >> (3 * k)) & 1) == 0);
@@ -334,7 +382,7 @@ int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& do
     return count;
 }
 
-int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, DoseGrid& doseRate) {
+BEAMLAB_INLINE_ROWS int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, DoseGrid& doseRate) {
     int* const columns = m_rowColumns.data();
     int* const buckets = m_rowBuckets.data();
     const std::uint8_t* row = in.patient->row(j);
@@ -357,9 +405,7 @@ int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, Dose
         const __m128d vy = _mm_set1_pd(fj - m_srcY);
         const __m128d lo = _mm_set1_pd(m_keyLo), hi = _mm_set1_pd(m_keyHi), scale = _mm_set1_pd(m_keyScale);
         const __m128d last = _mm_set1_pd(m_bucketCount - 1), two = _mm_set1_pd(2.0);
-        for (; n + 1 < count; n += 2) {
-            const int i0 = columns[n], i1 = columns[n + 1];
-            const __m128d fi = _mm_set_pd(i1, i0);
+        auto keysOf = [&](__m128d fi) {
             const __m128d vx = _mm_sub_pd(fi, sx);
             const __m128d cross = _mm_sub_pd(_mm_mul_pd(rx, vy), _mm_mul_pd(ry, vx));
             const __m128d along = _mm_add_pd(_mm_mul_pd(rx, vx), _mm_mul_pd(ry, vy));
@@ -367,7 +413,25 @@ int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, Dose
             // one Newton step: below 2e-7, inside the margins of the edge spans and the fan.
             __m128d r = _mm_cvtps_pd(_mm_rcp_ps(_mm_cvtpd_ps(along)));
             r = _mm_mul_pd(r, _mm_sub_pd(two, _mm_mul_pd(along, r)));
-            const __m128d key = _mm_mul_pd(cross, r);
+            return _mm_mul_pd(cross, r);
+        };
+        // Along a row the key is monotone in the column, so when the row's first and last pixels
+        // lie well inside the index, every pixel does, and none needs checking.
+        const double kFirst = keyOf(columns[0], fj), kLast = keyOf(columns[count - 1], fj);
+        const double margin = 1e-6 * (1 + std::max(std::abs(kFirst), std::abs(kLast)));
+        if (std::min(kFirst, kLast) >= m_keyLo + margin && std::max(kFirst, kLast) <= m_keyHi - margin) {
+            const __m128d zero = _mm_setzero_pd();
+            for (; n + 1 < count; n += 2) {
+                const __m128d key = keysOf(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n))));
+                const __m128d at = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(key, lo), scale), zero), last);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(buckets + n), _mm_cvttpd_epi32(at));
+            }
+            for (; n < count; ++n) buckets[n] = bucketOf(keyOf(columns[n], fj));
+            return count;
+        }
+        for (; n + 1 < count; n += 2) {
+            const int i0 = columns[n], i1 = columns[n + 1];
+            const __m128d key = keysOf(_mm_set_pd(i1, i0));
             if (_mm_movemask_pd(_mm_and_pd(_mm_cmpge_pd(key, lo), _mm_cmple_pd(key, hi))) != 3) {
                 onePixel(i0);
                 onePixel(i1);
@@ -385,7 +449,7 @@ int DoseFieldEngine::assignBuckets(const FieldInputs& in, int j, int count, Dose
     return kept;
 }
 
-void DoseFieldEngine::computeDepths(int j, int count) {
+BEAMLAB_INLINE_ROWS void DoseFieldEngine::computeDepths(int j, int count) {
     const int* const columns = m_rowColumns.data();
     const int* const buckets = m_rowBuckets.data();
     double* const depths = m_rowDepths.data();

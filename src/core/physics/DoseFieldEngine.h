@@ -5,6 +5,12 @@
 #include "core/physics/DoseField.h"
 #include "core/physics/DoseGrid.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BEAMLAB_ROWS_FOR_AVX2 1
+#else
+#define BEAMLAB_ROWS_FOR_AVX2 0
+#endif
+
 namespace beamlab {
 
 /// The dose-rate field as the program computes it: the same grid as ComputeDoseRateFieldLiteral,
@@ -26,19 +32,33 @@ public:
         long long edgeTests = 0;     ///< candidate edges tested
     };
 
-    /// Sizes the workspace for the patient picture and its contour.
-    DoseFieldEngine();
+    /// The instruction sets the row loop is built for; both give the same grid.
+    enum class Isa { Baseline, Avx2 };
+    /// The best of them this processor runs.
+    static Isa BestIsa();
+
+    /// Sizes the workspace for the patient picture and its contour. An instruction set the
+    /// processor lacks falls back to the baseline.
+    explicit DoseFieldEngine(Isa isa = BestIsa());
 
     /// Recomputes every cell of `doseRate` (Gy/min) for `in`.
     void compute(const FieldInputs& in, DoseGrid& doseRate);
 
     const Stats& lastStats() const { return m_stats; }
+    Isa isa() const { return m_isa; }
 
 private:
     struct Edge {
         double ax, ay;  // start point
         double ex, ey;  // end − start
     };
+
+    /// The rows of the field once the index stands: one body, built once per instruction set.
+    void rows(const FieldInputs& in, DoseGrid& doseRate, int height);
+    void computeRows(const FieldInputs& in, DoseGrid& doseRate, int height);
+#if BEAMLAB_ROWS_FOR_AVX2
+    void computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate, int height);
+#endif
 
     /// Builds the direction index for the source of `in`; false when the inputs need the literal path.
     bool buildIndex(const FieldInputs& in, int width, int height);
@@ -52,6 +72,8 @@ private:
     void computeDepths(int j, int count);
     double keyOf(double x, double y) const;
     int bucketOf(double key) const;
+
+    Isa m_isa;
 
     // The source in picture coordinates and the fan's three bounding half-planes.
     double m_srcX = 0, m_srcY = 0;
