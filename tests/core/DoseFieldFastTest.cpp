@@ -109,6 +109,11 @@ Picture starPatient() {
         p.setPixel(x, 240, {20, 5, 5});       // tissue for the dose, outside for the outline
         p.setPixel(x, 260, {221, 221, 221});  // near-white: no dose
     }
+    // Colours on either side of the dark and white limits, nine of them in turn so that each
+    // meets every place of a 16-pixel run of the tissue test.
+    const Picture::Rgb limits[9] = {{19, 119, 19},  {20, 119, 19},  {19, 120, 19},  {19, 119, 20},  {221, 221, 221},
+                                    {220, 221, 221}, {221, 220, 221}, {221, 221, 220}, {0, 0, 0}};
+    for (int x = 100; x < 360; ++x) p.setPixel(x, 245, limits[x % 9]);
     return p;
 }
 

@@ -41,11 +41,11 @@ constexpr long long kMaxCoordinate = 1 << 20;
 // the source for it to be monotone and well conditioned.
 constexpr double kMinCosine = 0.05;
 
-// The largest byte of each channel that still counts as dark (blue, green, red < 20, 120, 20) for
-// the three 16-byte parts of a run of 16 pixels.
-// Bit 3k for pixel k of 16.
+// Bit 3k, the first byte of pixel k, for the 16 pixels of a run's 48-bit byte masks.
 constexpr std::uint64_t kPixelBits = 0x249249249249ull;
 
+// The largest byte of each channel that still counts as dark (blue, green, red < 20, 120, 20) for
+// the three 16-byte parts of a run of 16 pixels.
 alignas(16) constexpr std::uint8_t kDarkLimits[3][16] = {
     {19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19},
     {119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119, 19, 19, 119},
