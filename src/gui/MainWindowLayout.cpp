@@ -120,6 +120,15 @@ QTableWidget* grid(QWidget* parent, const char* name, QRect r, int rows, int col
     return g;
 }
 
+/// A chart without legend, animation or rounded corners, as every chart of the window is.
+QChart* plainChart() {
+    auto* c = new QChart;
+    c->legend()->hide();
+    c->setBackgroundRoundness(0);
+    c->setAnimationOptions(QChart::NoAnimation);
+    return c;
+}
+
 }  // namespace
 
 void MainWindow::createControls() {
@@ -318,13 +327,10 @@ void MainWindow::createProfileCharts() {
     const QPen red(Qt::red, 1);
 
     w.Panel13 = panel(page, "Panel13", {200, 9, 513, 192}, style::kTeal);
-    auto* chart1 = new QChart;
+    QChart* chart1 = plainChart();
     chart1->setTitle(QStringLiteral("Vízszintes dósieloszlás"));
     chart1->setTitleFont(style::arial(12, true));
-    chart1->legend()->hide();
-    chart1->setBackgroundRoundness(0);
     chart1->setMargins(QMargins(4, 2, 8, 2));
-    chart1->setAnimationOptions(QChart::NoAnimation);
     w.Series1 = new QLineSeries;
     w.Series1->setObjectName(QStringLiteral("Series1"));
     w.Series1->setPen(red);
@@ -349,13 +355,10 @@ void MainWindow::createProfileCharts() {
 
     w.Panel14 = panel(page, "Panel14", {ViewGeometry::kCentreX + 231 + 50, ViewGeometry::kCentreY - 548 / 2, 186, 548},
                       style::kTeal);
-    auto* chart2 = new QChart;
+    QChart* chart2 = plainChart();
     chart2->setTitle(QStringLiteral("Függőleges dóziseloszlás"));
     chart2->setTitleFont(style::arial(11, true));
-    chart2->legend()->hide();
-    chart2->setBackgroundRoundness(0);
     chart2->setMargins(QMargins(2, 2, 2, 2));
-    chart2->setAnimationOptions(QChart::NoAnimation);
     w.Series2 = new QLineSeries;
     w.Series2->setObjectName(QStringLiteral("Series2"));
     w.Series2->setPen(red);
@@ -405,11 +408,8 @@ void MainWindow::createDataPage() {
     w.Edit16 = edit(w.Panel16, "Edit16", {292, 322, 325, 23});
 
     w.Panel19 = panel(page, "Panel19", {10, 10, 625, 356}, style::kTeal);
-    auto* chart3 = new QChart;
-    chart3->legend()->hide();
-    chart3->setBackgroundRoundness(0);
+    QChart* chart3 = plainChart();
     chart3->setBackgroundBrush(Qt::white);
-    chart3->setAnimationOptions(QChart::NoAnimation);
     auto* bottom3 = new QValueAxis;
     bottom3->setObjectName(QStringLiteral("Chart3Bottom"));
     bottom3->setRange(0, 100);

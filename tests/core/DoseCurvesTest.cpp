@@ -9,10 +9,8 @@ namespace beamlab {
 namespace {
 
 DepthDoseCurves builtInCurves() {
-    IniFile ini;
-    ini.load(builtInProtonTable());
     DepthDoseCurves c;
-    c.LoadProtonTable(ini);
+    c.LoadBuiltInProtonTable();
     return c;
 }
 

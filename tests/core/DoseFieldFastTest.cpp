@@ -122,9 +122,7 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldOnAConcaveBodyWithTheSourceAllAround) {
     Contour contour = BuildContour(patient);
     ASSERT_GT(contour.count, 300);
     DepthDoseCurves curves;
-    IniFile table;
-    table.load(builtInProtonTable());
-    curves.LoadProtonTable(table);
+    curves.LoadBuiltInProtonTable();
     curves.BuildProtonCurve(150, 2);
 
     FieldInputs in;

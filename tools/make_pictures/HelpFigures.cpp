@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "FigurePlot.h"
-#include "core/data/IniFile.h"
 #include "core/physics/DoseCurves.h"
 
 namespace beamlab::pictures {
@@ -31,10 +30,8 @@ QImage blankFigure(int height) {
 }
 
 DepthDoseCurves protonCurves() {
-    IniFile table;
-    table.load(builtInProtonTable());
     DepthDoseCurves curves;
-    curves.LoadProtonTable(table);
+    curves.LoadBuiltInProtonTable();
     return curves;
 }
 
@@ -75,16 +72,22 @@ QString cm(FigureLanguage lang, double v) {
     return s + QStringLiteral(" cm");
 }
 
+// Dose rate over 0..30 cm of depth, axes drawn, filling the figure that `p` paints on.
+FigurePlot depthDosePlot(QPainter& p, FigureLanguage lang, double maxDoseRate) {
+    const int height = p.device()->height();
+    FigurePlot plot(p, QRectF(64, 10, kWidth - 64 - 14, height - 10 - 50), 0, 30, 0, maxDoseRate);
+    plot.drawAxes(2, 2, tr2(lang, "mélység (cm)", "depth (cm)"),
+                  tr2(lang, "dózisteljesítmény (Gy/perc)", "dose rate (Gy/min)"));
+    return plot;
+}
+
 }  // namespace
 
 QImage makePhotonFigure(FigureLanguage lang) {
-    constexpr int kHeight = 200;
-    QImage img = blankFigure(kHeight);
+    QImage img = blankFigure(200);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    FigurePlot plot(p, QRectF(64, 10, kWidth - 64 - 14, kHeight - 10 - 50), 0, 30, 0, 6);
-    plot.drawAxes(2, 2, tr2(lang, "mélység (cm)", "depth (cm)"),
-                  tr2(lang, "dózisteljesítmény (Gy/perc)", "dose rate (Gy/min)"));
+    FigurePlot plot = depthDosePlot(p, lang, 6);
     const auto mv6 = photonCurve(6, 30);
     const auto mv15 = photonCurve(15, 30);
     plot.drawCurve(mv6, kTeal);
@@ -100,13 +103,10 @@ QImage makePhotonFigure(FigureLanguage lang) {
 }
 
 QImage makeProtonFigure(FigureLanguage lang) {
-    constexpr int kHeight = 220;
-    QImage img = blankFigure(kHeight);
+    QImage img = blankFigure(220);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    FigurePlot plot(p, QRectF(64, 10, kWidth - 64 - 14, kHeight - 10 - 50), 0, 30, 0, 12);
-    plot.drawAxes(2, 2, tr2(lang, "mélység (cm)", "depth (cm)"),
-                  tr2(lang, "dózisteljesítmény (Gy/perc)", "dose rate (Gy/min)"));
+    FigurePlot plot = depthDosePlot(p, lang, 12);
     DepthDoseCurves curves = protonCurves();
     auto photon = photonCurve(6, 30);
     plot.drawCurve(photon, QColor(150, 150, 150), 1.6);

@@ -30,9 +30,7 @@ Simulation::Simulation(const Picture& patient)
 }
 
 void Simulation::activate() {
-    IniFile table;
-    table.load(builtInProtonTable());
-    curves.LoadProtonTable(table);
+    curves.LoadBuiltInProtonTable();
     if (m_firstActivation) {
         colourTable.load(builtInColourTable());
         m_firstActivation = false;

@@ -36,6 +36,12 @@ std::string_view builtInProtonTable() {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+void DepthDoseCurves::LoadBuiltInProtonTable() {
+    IniFile table;
+    table.load(builtInProtonTable());
+    LoadProtonTable(table);
+}
+
 void DepthDoseCurves::LoadProtonTable(const IniFile& table) {
     double fresh[11][7][5] = {};
     for (int s = 0; s < 5; ++s) {

@@ -57,6 +57,8 @@ public:
     /// Fills the table from the INI text of the proton table (sections P0.0..P2.0, keys E050..E240).
     /// A value that is not a number raises std::invalid_argument.
     void LoadProtonTable(const IniFile& table);
+    /// Fills the table from the program's built-in proton table.
+    void LoadBuiltInProtonTable();
     /// Rebuilds the curve for `energy` MeV (50..240) in spread section `spread` (0..4).
     void BuildProtonCurve(double energy, int spread);
     /// Proton depth dose in the table's relative units; 0 while no curve has been built.
