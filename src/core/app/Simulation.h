@@ -7,6 +7,7 @@
 #include "core/display/ColourScale.h"
 #include "core/display/DoseFilter.h"
 #include "core/display/RoomView.h"
+#include "core/evaluation/Criteria.h"
 #include "core/evaluation/RegionStats.h"
 #include "core/physics/Contour.h"
 #include "core/physics/DoseCurves.h"
@@ -190,7 +191,7 @@ public:
     bool JuryMode = false;
     int ScaleMin = 0;
     int ScaleMax = 0;
-    std::array<std::pair<double, double>, 5> DoseCriteria = {{{25, 100}, {25, 100}, {6, 90}, {6, 100}, {12, 75}}};
+    DoseCriteriaSet DoseCriteria = kDoseCriteria;
     std::array<FilterCondition, 5> FilterConditions;
     ColourTable colourTable;
 

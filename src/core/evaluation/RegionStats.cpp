@@ -28,23 +28,31 @@ std::vector<std::pair<double, double>> BuildCurve(const std::vector<double>& dos
     return pts;
 }
 
-Evaluation EvaluateDose(const DoseGrid& dose, const Picture& regions) {
-    Evaluation ev;
+std::array<std::vector<double>, 5> RegionDoseLists(const DoseGrid& dose, const Picture& regions) {
     std::array<std::vector<double>, 5> lists;
     for (int x = 0; x < DoseGrid::kWidth; ++x) {
         for (int y = 0; y < DoseGrid::kHeight; ++y) {
             const Picture::Rgb c = regions.pixel(x, y);
             if (IsOutside(c.r, c.g, c.b)) continue;
-            const int r = RegionOf(c.r, c.g, c.b);
-            const double d = dose.at(x, y);
-            TRegionStats& s = ev.stats[r];
+            lists[RegionOf(c.r, c.g, c.b)].push_back(dose.at(x, y));
+        }
+    }
+    return lists;
+}
+
+Evaluation EvaluateDose(const DoseGrid& dose, const Picture& regions) {
+    Evaluation ev;
+    // Each region's sums take its doses in scan order, as one scan over the grid would.
+    std::array<std::vector<double>, 5> lists = RegionDoseLists(dose, regions);
+    for (int r = 0; r < kRegionCount; ++r) {
+        TRegionStats& s = ev.stats[r];
+        for (const double d : lists[r]) {
             s.Sum += d;
             s.SumSq += d * d;
             s.Count += 1;
             if (d > s.Max) s.Max = d;
             if (d > ev.maxRegionDose) ev.maxRegionDose = d;
             if (d < s.Min) s.Min = d;
-            lists[r].push_back(d);
         }
     }
     for (TRegionStats& s : ev.stats) {

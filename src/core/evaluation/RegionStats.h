@@ -25,6 +25,10 @@ struct Evaluation {
     std::array<std::vector<std::pair<double, double>>, 5> curves;
 };
 
+/// Each region's counted doses in scan order (x outer, y inner): pixels that are `IsOutside` in
+/// the untouched region picture are not counted; the rest go by exact colour, else other tissue.
+std::array<std::vector<double>, 5> RegionDoseLists(const DoseGrid& patientDose, const Picture& regions);
+
 /// Statistics of the accumulated dose per region of the untouched region picture; cells scanned
 /// x outer, y inner. Curves are built when maxRegionDose / 100 is not 0.
 Evaluation EvaluateDose(const DoseGrid& patientDose, const Picture& regions);
