@@ -14,6 +14,7 @@
 #include "core/util/NumberFormat.h"
 #include "core/evaluation/JpegWriter.h"
 #include "render/EvaluationPicture.h"
+#include "PlanCommand.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "                          [--slit 5..30] [--reference] --out DIR\n"
     "       beamlab-eval run FILE.sug [--jury] --out DIR\n"
     "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
+    "       beamlab-eval plan --out DIR [--max-steps N] [--beams 6mv,15mv,proton] [--seconds S]\n"
     "\n"
     "field          starts the simulation as the window does, loads the beam set-up as a program\n"
     "               step and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y\n"
@@ -39,6 +41,10 @@ constexpr const char* kUsage =
     "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
     "               (default: beamlab.ini beside this program; the window reads the one beside\n"
     "               itself).\n"
+    "plan           searches an irradiation program of at most N steps (default 10) whose jury run\n"
+    "               meets the five dose criteria and writes DIR/plan.sug, its jury evaluation (as\n"
+    "               run writes it), DIR/verdicts.csv and DIR/plan.txt. Exit code 1: no program\n"
+    "               within the limits meets them (the best found is written).\n"
     "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g. Errors: one line on\n"
     "stderr, exit code 2, nothing written.\n";
 
@@ -221,6 +227,7 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (args[0] == "field") return commandField(args, out);
         if (args[0] == "run") return commandRun(args, out);
         if (args[0] == "set-jury-code") return commandSetJuryCode(args, out);
+        if (args[0] == "plan") return commandPlan(args, out, err);
         throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
     } catch (const UsageError& e) {
         err << "beamlab-eval: " << e.message << "\n";

@@ -12,10 +12,11 @@ std::string_view builtInTextTable(Language language) {
 }
 
 void TextTable::choose(int languageIndex) {
-    m_table = std::make_unique<IniFile>();
+    auto table = std::make_shared<IniFile>();
     m_languageIndex = languageIndex;
-    if (languageIndex == 0) m_table->load(builtInTextTable(Language::Hungarian));
-    else if (languageIndex == 1) m_table->load(builtInTextTable(Language::English));
+    if (languageIndex == 0) table->load(builtInTextTable(Language::Hungarian));
+    else if (languageIndex == 1) table->load(builtInTextTable(Language::English));
+    m_table = std::move(table);
 }
 
 std::string TextTable::textOf(int n) const {

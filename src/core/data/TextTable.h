@@ -26,7 +26,8 @@ public:
     static constexpr std::size_t kBufferSize = 1024;
 
 private:
-    std::unique_ptr<IniFile> m_table;
+    // Shared and never changed once loaded, so copies of a simulation share one table.
+    std::shared_ptr<const IniFile> m_table;
     int m_languageIndex = 0;
     std::array<char, kBufferSize + 1> m_lookupBuffer{};
 };

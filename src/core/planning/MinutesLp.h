@@ -1,0 +1,54 @@
+#pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/evaluation/Criteria.h"
+#include "core/planning/PlanPixels.h"
+
+namespace beamlab::planning {
+
+/// The minutes of a set of beams as a linear (or integer) program over the plan's pixels.
+///  - tumours: every pixel's dose ≥ limit + safety;
+///  - a region judged at 100 % (organ at risk 2): every pixel's dose ≤ limit − safety;
+///  - a region judged at a volume V below 100 %: the mean of its hottest (100 − V) % of pixels
+///    (ζ + Σ max(0, D − ζ) / ((1 − V) n), the conditional value at risk) ≤ limit − safety, which
+///    implies that the dose read at V is within the limit too.
+/// Each criterion may be relaxed by a shortfall that costs kShortfallPenalty per Gy, so the program
+/// always has a solution and says which criteria the beams cannot meet and by how much.
+/// Objective: the sum of the mean doses of the organs at risk and the other tissue (Gy), plus
+/// kMinuteWeight per minute of irradiation.
+struct MinutesProblem {
+    const PlanPixels* pixels = nullptr;
+    std::vector<const std::vector<float>*> rates;       ///< Gy/min of each beam at the pixels
+    std::vector<const std::array<double, 5>*> means;    ///< Gy/min of each beam, region means
+    DoseCriteriaSet criteria = kDoseCriteria;
+    std::array<double, 5> safety{};                     ///< Gy, per region
+    double minMinutes = 0;                              ///< each beam's lower bound
+    double maxMinutes = 100;
+    bool integer = false;                               ///< whole minutes (a mixed-integer program)
+    double seconds = 10;                                ///< solver time limit
+    int pointStride = 1;    ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
+    int volumeStride = 1;   ///< every n-th pixel of a volume criterion enters its bound
+};
+
+inline constexpr double kShortfallPenalty = 1000;
+inline constexpr double kMinuteWeight = 0.001;
+
+struct MinutesSolution {
+    bool solved = false;                 ///< the solver returned a solution
+    std::vector<double> minutes;         ///< per beam
+    double objective = 0;                ///< healthy-tissue objective without the penalties
+    std::array<double, 5> shortfall{};   ///< Gy each criterion had to be relaxed by (0: met)
+    std::array<double, 5> price{};       ///< objective change per Gy of each criterion's limit (LP duals)
+    int rows = 0;                        ///< constraint rows of the last solve
+    int rounds = 0;                      ///< solves, with the rows added between them
+    bool feasible() const;
+};
+
+MinutesSolution SolveMinutes(const MinutesProblem& problem);
+
+/// "organ at risk 1 (6 Gy at 90 %)" and the like, for messages.
+std::string CriterionName(int region, const DoseCriterion& criterion);
+
+}  // namespace beamlab::planning
