@@ -1,6 +1,7 @@
 #include "core/planning/BeamReduction.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/physics/TissueClasses.h"
 
@@ -36,11 +37,14 @@ void UseBeams(MinutesProblem& problem, const CandidateColumns& columns, const st
 }
 
 ReducedBeams ReduceBeams(const CandidateColumns& columns, MinutesProblem problem, const std::vector<double>& minutes,
-                         int maxBeams) {
+                         int maxBeams, int poolSize) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(long(problem.seconds * 1000));
     std::vector<int> all(columns.steps.size());
     for (std::size_t j = 0; j < all.size(); ++j) all[j] = int(j);
     ReducedBeams out;
     out.beams = ByTumourDose(columns, all, minutes);
+    out.pool = out.beams;
     maxBeams = std::max(1, maxBeams);
     bool solvedOnce = false;
     while (!solvedOnce || int(out.beams.size()) > maxBeams) {
@@ -49,6 +53,7 @@ ReducedBeams ReduceBeams(const CandidateColumns& columns, MinutesProblem problem
             out.beams.resize(out.beams.size() - std::size_t(drop));
         }
         UseBeams(problem, columns, out.beams);
+        problem.seconds = std::chrono::duration<double>(deadline - Clock::now()).count();
         out.solution = SolveMinutes(problem);
         ++out.solves;
         solvedOnce = true;
@@ -62,6 +67,7 @@ ReducedBeams ReduceBeams(const CandidateColumns& columns, MinutesProblem problem
         }
         out.solution.minutes = keptMinutes;
         out.beams = kept;
+        if (int(kept.size()) >= poolSize) out.pool = kept;
     }
     return out;
 }

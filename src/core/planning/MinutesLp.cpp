@@ -22,10 +22,6 @@ struct ProblemDeleter {
 constexpr double kCoefficientFloor = 1e-7;  // Gy/min: smaller rates only slow the solver down
 constexpr double kViolationTolerance = 1e-6;
 
-bool PointwiseRegion(int region, const DoseCriterion& c) {
-    return SenseOfRegion(region) == CriterionSense::AtLeast || c.second >= 100;
-}
-
 class Model {
 public:
     explicit Model(const MinutesProblem& p) : m_p(p), m_lp(glp_create_prob()) {
@@ -36,7 +32,7 @@ public:
         for (int r = 0; r < kRegionCount; ++r) {
             if (m_p.pixels->end(r) == m_p.pixels->begin(r)) continue;
             m_shortfallColumn[std::size_t(r)] = addColumn(GLP_LO, 0, 0, kShortfallPenalty);
-            if (PointwiseRegion(r, m_p.criteria[std::size_t(r)])) {
+            if (JudgedPerPixel(r, m_p.criteria[std::size_t(r)])) {
                 const int stride = std::max(1, m_p.pointStride);
                 for (int k = m_p.pixels->begin(r), n = 0; k < m_p.pixels->end(r); ++k, ++n)
                     if (n % stride == 0) addPointRow(r, k);
@@ -90,9 +86,31 @@ private:
     void addBeams() {
         for (std::size_t j = 0; j < m_p.rates.size(); ++j) {
             const double lo = m_p.minMinutes, hi = m_p.maxMinutes;
-            const int col = addColumn(lo == hi ? GLP_FX : GLP_DB, lo, hi, HealthyMean(*m_p.means[j]) + kMinuteWeight);
+            const double cost = m_p.shortfallOnly ? 0.0 : HealthyMean(*m_p.means[j]) + kMinuteWeight;
+            const int col = addColumn(lo == hi ? GLP_FX : GLP_DB, lo, hi, cost);
             if (m_p.integer) glp_set_col_kind(m_lp.get(), col, GLP_IV);
         }
+        if (!m_p.integer || m_p.maxBeams <= 0) return;
+        // A beam is used (y = 1) or gets no minute at all; at most maxBeams are used.
+        std::vector<int> used;
+        for (std::size_t j = 0; j < m_p.rates.size(); ++j) {
+            const int beam = int(j) + 1;
+            const int y = addColumn(GLP_DB, 0, 1, 0);
+            glp_set_col_kind(m_lp.get(), y, GLP_BV);
+            used.push_back(y);
+            m_index.assign({0, beam, y});
+            m_value.assign({0.0, 1.0, -m_p.maxMinutes});
+            addRow(-1, false, GLP_UP, 0);
+            m_value.assign({0.0, 1.0, -1.0});
+            addRow(-1, false, GLP_LO, 0);
+        }
+        m_index.assign(1, 0);
+        m_value.assign(1, 0.0);
+        for (int y : used) {
+            m_index.push_back(y);
+            m_value.push_back(1.0);
+        }
+        addRow(-1, false, GLP_UP, m_p.maxBeams);
     }
 
     // The beams' coefficients of pixel k into m_index/m_value from position 1 on; returns the count.
@@ -177,7 +195,8 @@ private:
         ip.tm_lim = int(std::clamp(leftMip, 1L, 1L << 30));
         const int rc = glp_intopt(m_lp.get(), &ip);
         const int status = glp_mip_status(m_lp.get());
-        return (rc == 0 || rc == GLP_ETMLIM) && (status == GLP_OPT || status == GLP_FEAS);
+        // Stopped by the time limit or the gap, the best whole-minute solution so far still counts.
+        return (rc == 0 || rc == GLP_ETMLIM || rc == GLP_EMIPGAP) && (status == GLP_OPT || status == GLP_FEAS);
     }
 
     double value(int col) const {
@@ -191,7 +210,7 @@ private:
         for (std::size_t j = 0; j < minutes.size(); ++j) minutes[j] = value(int(j) + 1);
         int added = 0;
         for (int r = 0; r < kRegionCount; ++r) {
-            if (!m_shortfallColumn[std::size_t(r)] || !PointwiseRegion(r, m_p.criteria[std::size_t(r)])) continue;
+            if (!m_shortfallColumn[std::size_t(r)] || !JudgedPerPixel(r, m_p.criteria[std::size_t(r)])) continue;
             const double limit = m_p.criteria[std::size_t(r)].first, safety = m_p.safety[std::size_t(r)];
             const double shortfall = value(m_shortfallColumn[std::size_t(r)]);
             const bool atLeast = SenseOfRegion(r) == CriterionSense::AtLeast;
@@ -221,6 +240,10 @@ private:
 };
 
 }  // namespace
+
+bool JudgedPerPixel(int region, const DoseCriterion& c) {
+    return SenseOfRegion(region) == CriterionSense::AtLeast || c.second >= 100;
+}
 
 bool MinutesSolution::feasible() const {
     return solved && std::all_of(shortfall.begin(), shortfall.end(), [](double s) { return s <= 1e-6; });

@@ -27,6 +27,8 @@ struct MinutesProblem {
     double minMinutes = 0;                              ///< each beam's lower bound
     double maxMinutes = 100;
     bool integer = false;                               ///< whole minutes (a mixed-integer program)
+    int maxBeams = 0;       ///< whole minutes only: at most this many beams get minutes (0: any number)
+    bool shortfallOnly = false;  ///< minimise the shortfalls alone: a positive one proves the criteria conflict
     double seconds = 10;                                ///< solver time limit
     int pointStride = 1;    ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
     int volumeStride = 1;   ///< every n-th pixel of a volume criterion enters its bound
@@ -47,6 +49,9 @@ struct MinutesSolution {
 };
 
 MinutesSolution SolveMinutes(const MinutesProblem& problem);
+
+/// Whether the criterion bounds every pixel (tumours; regions judged at 100 %) rather than a volume.
+bool JudgedPerPixel(int region, const DoseCriterion& criterion);
 
 /// "organ at risk 1 (6 Gy at 90 %)" and the like, for messages.
 std::string CriterionName(int region, const DoseCriterion& criterion);

@@ -24,12 +24,16 @@ constexpr std::array<double, 5> kRelaxationSafety{1.0, 1.0, 0.5, 0.5, 0.5};
 // them and the thinned other tissue differ from the run.
 constexpr std::array<double, 5> kExactSafety{0.01, 0.01, 0.05, 0.01, 0.1};
 constexpr int kRepairsPerBeamSet = 4;
+// The integer program chooses the steps among this many times the step limit.
+constexpr int kPoolFactor = 2;
 
 std::string Fixed(double v, int decimals = 2) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     return buf;
 }
+
+double MaxOf(const std::array<double, 5>& v) { return *std::max_element(v.begin(), v.end()); }
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -76,26 +80,36 @@ public:
         noteRelaxation(m_result.relaxation, relaxed);
         if (!m_result.relaxation.solved) return finish();
 
-        for (int attempt = 0; secondsLeft() > 0 && !m_result.met; ++attempt) {
+        m_impossible = ProvenImpossible(m_result.relaxation, relaxed);
+        for (int attempt = 0; secondsLeft() > 0 && !m_result.met && !(m_impossible && attempt > 0); ++attempt) {
             if (attempt > 0) {
-                // A more careful relaxation leaves room for the whole minutes and the history.
-                for (double& s : relaxed.safety) s += 0.5;
+                // The criteria the best run misses get a wider berth in the next relaxation, so that
+                // whole minutes and the source's history stay on the right side.
+                std::string widened;
+                for (int r = 0; r < kRegionCount; ++r)
+                    if (!m_result.verdicts[std::size_t(r)].met) {
+                        relaxed.safety[std::size_t(r)] = 2 * relaxed.safety[std::size_t(r)] + 0.5;
+                        widened += " " + std::string(kRegionNamesEnglish[std::size_t(r)]) + " " +
+                                   Fixed(relaxed.safety[std::size_t(r)], 1) + " Gy";
+                    }
                 relaxed.seconds = secondsLeft() * 0.5;
                 const MinutesSolution again = SolveMinutes(relaxed);
                 if (!again.solved) break;
                 m_relaxedMinutes = again.minutes;
-                note("relaxation with safety +" + Fixed(0.5 * attempt, 1) + " Gy: objective " + Fixed(again.objective));
+                note("relaxation with safety" + widened + ": objective " + Fixed(again.objective));
             } else {
                 m_relaxedMinutes = m_result.relaxation.minutes;
             }
-            relaxed.seconds = secondsLeft() * 0.5;
-            const ReducedBeams reduced = ReduceBeams(m_columns, relaxed, m_relaxedMinutes, m_options.maxSteps);
-            if (!reduced.solution.solved || reduced.beams.empty()) {
-                note("reduction to " + std::to_string(m_options.maxSteps) + " beams gave no solution");
-                continue;
-            }
-            note("reduced to " + std::to_string(reduced.beams.size()) + " beams in " + std::to_string(reduced.solves) +
-                 " solves; shortfall " + Fixed(*std::max_element(reduced.solution.shortfall.begin(), reduced.solution.shortfall.end())) + " Gy");
+            relaxed.seconds = secondsLeft() * 0.4;
+            const ReducedBeams reduced =
+                ReduceBeams(m_columns, relaxed, m_relaxedMinutes, m_options.maxSteps, kPoolFactor * m_options.maxSteps);
+            if (reduced.solution.solved && !reduced.beams.empty())
+                note("reduced to " + std::to_string(reduced.beams.size()) + " beams in " + std::to_string(reduced.solves) +
+                     " solves (shortfall " + Fixed(MaxOf(reduced.solution.shortfall)) + " Gy), a pool of " +
+                     std::to_string(reduced.pool.size()) + " kept");
+            else
+                note("the reduction to " + std::to_string(m_options.maxSteps) + " beams ran out of time; a pool of " +
+                     std::to_string(reduced.pool.size()) + " kept");
             wholeMinutes(reduced);
         }
         return finish();
@@ -113,6 +127,26 @@ private:
 
     void note(const std::string& line) { m_result.log.push_back("[" + Fixed(SecondsSince(m_start), 1) + " s] " + line); }
 
+    // When the relaxation falls short, the least shortfall without safety or objective decides
+    // whether any mix of the candidates meets the criteria together.
+    bool ProvenImpossible(const MinutesSolution& s, const MinutesProblem& p) {
+        if (MaxOf(s.shortfall) <= 1e-6) return false;
+        MinutesProblem least = p;
+        least.shortfallOnly = true;
+        least.safety = {};
+        least.seconds = secondsLeft() * 0.3;
+        const MinutesSolution l = SolveMinutes(least);
+        if (!l.solved || MaxOf(l.shortfall) <= 1e-6) return false;
+        std::string which;
+        for (int r = 0; r < kRegionCount; ++r)
+            if (l.shortfall[std::size_t(r)] > 1e-6)
+                which += (which.empty() ? "" : ", ") + CriterionName(r, p.criteria[std::size_t(r)]) + " short by " +
+                         Fixed(l.shortfall[std::size_t(r)]) + " Gy";
+        note("  no mix of the candidates meets the criteria together; the least shortfall: " + which +
+             "; one program is still tried");
+        return true;
+    }
+
     void noteRelaxation(const MinutesSolution& s, const MinutesProblem& p) {
         if (!s.solved) {
             note("the relaxation over all candidates found no solution in time");
@@ -123,49 +157,115 @@ private:
         for (int r = 0; r < kRegionCount; ++r) {
             const std::string name = CriterionName(r, p.criteria[std::size_t(r)]);
             if (s.shortfall[std::size_t(r)] > 1e-6)
-                note("  binds: " + name + " cannot be met by any mix of the candidates; short by " +
-                     Fixed(s.shortfall[std::size_t(r)]) + " Gy");
+                note("  binds: " + name + " cannot be met by the relaxation (with " +
+                     Fixed(p.safety[std::size_t(r)], 1) + " Gy safety" +
+                     (JudgedPerPixel(r, p.criteria[std::size_t(r)]) ? "" : ", the mean of the hottest part held to the limit") +
+                     "); short by " + Fixed(s.shortfall[std::size_t(r)]) + " Gy");
             else if (s.price[std::size_t(r)] > 1e-9)
                 note("  binds: " + name + ", objective falls by " + Fixed(s.price[std::size_t(r)], 4) +
                      " per Gy its limit is eased");
         }
     }
 
-    // Whole minutes on the fields the jury's run really uses, then repairs of what the run fails.
-    void wholeMinutes(const ReducedBeams& reduced) {
+    // The steps of candidates `beams` with minutes, in that order.
+    std::vector<TProgramStep> Program(const std::vector<int>& beams, const std::vector<double>& minutes) const {
         std::vector<TProgramStep> program;
-        for (std::size_t k = 0; k < reduced.beams.size(); ++k) {
-            TProgramStep s = m_columns.steps[std::size_t(reduced.beams[k])];
-            s.Minutes = std::clamp(int(std::lround(reduced.solution.minutes[k])), 1, 100);
+        for (std::size_t k = 0; k < beams.size(); ++k) {
+            TProgramStep s = m_columns.steps[std::size_t(beams[k])];
+            s.Minutes = std::clamp(int(std::lround(k < minutes.size() ? minutes[k] : 1.0)), 1, 100);
             program.push_back(s);
         }
-        CandidateColumns exact;
+        return program;
+    }
+
+    // The problem over the fields the jury's run of `program` irradiates with, in whole minutes.
+    MinutesProblem ExactProblem(const std::vector<TProgramStep>& program, CandidateColumns& exact) const {
+        exact = CandidateColumns();
         for (const DoseGrid& field : JuryStepFields(m_started, program)) AppendColumn(field, m_pixels, exact);
-        std::vector<int> all(program.size());
+        std::vector<int> all(exact.values.size());
         for (std::size_t j = 0; j < all.size(); ++j) all[j] = int(j);
-        MinutesProblem whole = baseProblem();
-        UseBeams(whole, exact, all);
-        whole.integer = true;
-        whole.minMinutes = 1;
-        whole.safety = kExactSafety;
-        for (int repair = 0; repair < kRepairsPerBeamSet && secondsLeft() > 0; ++repair) {
-            whole.seconds = std::max(0.5, secondsLeft() * 0.5);
+        MinutesProblem p = baseProblem();
+        UseBeams(p, exact, all);
+        p.integer = true;
+        p.safety = kExactSafety;
+        p.seconds = std::max(0.5, secondsLeft() * 0.4);
+        return p;
+    }
+
+    // Whole minutes for at most maxSteps beams: chosen from the pool by an integer program on the
+    // fields of the pool's run, then solved again on the fields of the chosen steps' own run and
+    // repaired until the jury's run meets the criteria.
+    void wholeMinutes(const ReducedBeams& reduced) {
+        std::vector<int> beams = reduced.beams;
+        if (!reduced.solution.solved || int(beams.size()) > m_options.maxSteps) {
+            beams = reduced.pool;
+            beams.resize(std::min(beams.size(), std::size_t(m_options.maxSteps)));
+        }
+        if (beams.empty()) return;
+        std::vector<TProgramStep> program = Program(beams, reduced.solution.solved ? reduced.solution.minutes : std::vector<double>());
+        judge(program, "rounded minutes of the reduction");
+        if (m_result.met || m_impossible) return;
+
+        CandidateColumns exact;
+        if (reduced.pool.size() > beams.size() && secondsLeft() > 0) {
+            const std::vector<TProgramStep> poolProgram = Program(reduced.pool, {});
+            MinutesProblem choose = ExactProblem(poolProgram, exact);
+            choose.maxBeams = m_options.maxSteps;
+            const MinutesSolution s = SolveMinutes(choose);
+            if (s.solved) {
+                program.clear();
+                for (std::size_t k = 0; k < poolProgram.size(); ++k)
+                    if (s.minutes[k] >= 0.5) {
+                        program.push_back(poolProgram[k]);
+                        program.back().Minutes = std::clamp(int(std::lround(s.minutes[k])), 1, 100);
+                    }
+                note("  chose " + std::to_string(program.size()) + " of the pool's " + std::to_string(poolProgram.size()) +
+                     " beams in whole minutes (shortfall " + Fixed(MaxOf(s.shortfall)) + " Gy)");
+                judge(program, "chosen steps");
+                if (m_result.met || program.empty()) return;
+            }
+        }
+        // A step may lose all its minutes; it then leaves the program, which changes the source's
+        // history for the steps after it, so the fields are taken again from the shorter run.
+        MinutesProblem whole = ExactProblem(program, exact);
+        for (int repair = 0; repair < kRepairsPerBeamSet && secondsLeft() > 0 && !program.empty(); ++repair) {
+            whole.seconds = std::max(0.5, secondsLeft() * 0.4);
             const MinutesSolution s = SolveMinutes(whole);
             if (!s.solved) {
                 note("  whole minutes: no solution in time");
                 return;
             }
+            std::vector<TProgramStep> next;
             for (std::size_t k = 0; k < program.size(); ++k)
-                program[k].Minutes = std::clamp(int(std::lround(s.minutes[k])), 1, 100);
-            const JuryOutcome run = RunAsJury(m_started, program, m_options.criteria);
-            note("  whole minutes (shortfall " + Fixed(*std::max_element(s.shortfall.begin(), s.shortfall.end())) +
-                 " Gy), jury run: " + std::to_string(CriteriaMet(run.verdicts)) + " of 5 met");
-            consider(program, run);
+                if (s.minutes[k] >= 0.5) {
+                    next.push_back(program[k]);
+                    next.back().Minutes = std::clamp(int(std::lround(s.minutes[k])), 1, 100);
+                }
+            const bool dropped = next.size() != program.size();
+            program = next;
+            const JuryOutcome& run = judge(program, "whole minutes on the run's own fields (shortfall " + Fixed(MaxOf(s.shortfall)) + " Gy)");
             if (run.allMet()) return;
-            if (s.feasible() == false && repair > 0) return;  // these beams cannot do it in whole minutes
+            if (!s.feasible() && repair > 0 && !dropped) return;  // these beams cannot do it in whole minutes
+            // What the run misses, the next solve keeps clear of.
+            std::array<double, 5> safety = whole.safety;
             for (int r = 0; r < kRegionCount; ++r)
-                if (!run.verdicts[std::size_t(r)].met) whole.safety[std::size_t(r)] += -run.verdicts[std::size_t(r)].margin + 0.05;
+                if (!run.verdicts[std::size_t(r)].met) safety[std::size_t(r)] += -run.verdicts[std::size_t(r)].margin + 0.05;
+            if (dropped) whole = ExactProblem(program, exact);
+            whole.safety = safety;
         }
+    }
+
+    const JuryOutcome& judge(const std::vector<TProgramStep>& program, const std::string& what) {
+        m_lastRun = RunAsJury(m_started, program, m_options.criteria);
+        std::string failed;
+        for (int r = 0; r < kRegionCount; ++r)
+            if (!m_lastRun.verdicts[std::size_t(r)].met)
+                failed += std::string(failed.empty() ? "; fails " : ", ") + std::string(kRegionNamesEnglish[std::size_t(r)]) +
+                          " by " + Fixed(-m_lastRun.verdicts[std::size_t(r)].margin) + " Gy";
+        note("  " + what + ", " + std::to_string(program.size()) + " steps: the jury's run meets " +
+             std::to_string(CriteriaMet(m_lastRun.verdicts)) + " of 5" + failed);
+        consider(program, m_lastRun);
+        return m_lastRun;
     }
 
     void consider(const std::vector<TProgramStep>& program, const JuryOutcome& run) {
@@ -190,6 +290,8 @@ private:
     PlanPixels m_pixels;
     CandidateColumns m_columns;
     std::vector<double> m_relaxedMinutes;
+    JuryOutcome m_lastRun;
+    bool m_impossible = false;  // the relaxation proves that no program meets every criterion
     PlanResult m_result;
 };
 
