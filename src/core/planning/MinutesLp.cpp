@@ -189,7 +189,7 @@ private:
         glp_iocp ip;
         glp_init_iocp(&ip);
         ip.msg_lev = GLP_MSG_OFF;
-        ip.mip_gap = 1e-4;
+        ip.mip_gap = 5e-3;  // within half a percent of the best: the search is bounded in time
         ip.fp_heur = GLP_ON;
         const long leftMip = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         ip.tm_lim = int(std::clamp(leftMip, 1L, 1L << 30));

@@ -204,10 +204,13 @@ private:
         if (beams.empty()) return;
         std::vector<TProgramStep> program = Program(beams, reduced.solution.solved ? reduced.solution.minutes : std::vector<double>());
         judge(program, "rounded minutes of the reduction");
-        if (m_result.met || m_impossible) return;
+        // A program that already meets everything still gets whole minutes from the integer
+        // program on its own fields, which may give less healthy-tissue dose.
+        if (m_impossible) return;
+        const bool roundedMet = m_lastRun.allMet();
 
         CandidateColumns exact;
-        if (reduced.pool.size() > beams.size() && secondsLeft() > 0) {
+        if (!roundedMet && reduced.pool.size() > beams.size() && secondsLeft() > 0) {
             const std::vector<TProgramStep> poolProgram = Program(reduced.pool, {});
             MinutesProblem choose = ExactProblem(poolProgram, exact);
             choose.maxBeams = m_options.maxSteps;
@@ -263,16 +266,36 @@ private:
                 failed += std::string(failed.empty() ? "; fails " : ", ") + std::string(kRegionNamesEnglish[std::size_t(r)]) +
                           " by " + Fixed(-m_lastRun.verdicts[std::size_t(r)].margin) + " Gy";
         note("  " + what + ", " + std::to_string(program.size()) + " steps: the jury's run meets " +
-             std::to_string(CriteriaMet(m_lastRun.verdicts)) + " of 5" + failed);
+             std::to_string(CriteriaMet(m_lastRun.verdicts)) + " of 5" + failed + "; objective " +
+             Fixed(HealthyObjective(program, m_lastRun.dose), 3));
         consider(program, m_lastRun);
         return m_lastRun;
     }
 
+    // The objective of MinutesProblem, read from the run's dose.
+    double HealthyObjective(const std::vector<TProgramStep>& program, const DoseGrid& dose) const {
+        std::array<double, 5> sum{};
+        const std::vector<double>& cells = dose.cells();
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            if (const int r = m_pixels.regionOfCell[c]; r >= 0) sum[std::size_t(r)] += cells[c];
+        double objective = 0;
+        for (int r : {kOrganAtRisk1, kOrganAtRisk2, kOtherTissue})
+            if (m_pixels.regionCount[std::size_t(r)]) objective += sum[std::size_t(r)] / m_pixels.regionCount[std::size_t(r)];
+        for (const TProgramStep& s : program) objective += kMinuteWeight * s.Minutes;
+        return objective;
+    }
+
     void consider(const std::vector<TProgramStep>& program, const JuryOutcome& run) {
-        if (!m_result.program.empty() && Badness(run.verdicts) >= Badness(m_result.verdicts)) return;
+        const double objective = HealthyObjective(program, run.dose);
+        if (!m_result.program.empty()) {
+            const bool better = run.allMet() && m_result.met ? objective < m_result.objective
+                                                             : Badness(run.verdicts) < Badness(m_result.verdicts);
+            if (!better) return;
+        }
         m_result.program = program;
         m_result.verdicts = run.verdicts;
         m_result.met = run.allMet();
+        m_result.objective = objective;
     }
 
     PlanResult finish() {
@@ -280,7 +303,8 @@ private:
         if (m_result.program.empty()) {
             m_result.verdicts = RunAsJury(m_started, {}, m_options.criteria).verdicts;
         }
-        note(m_result.met ? "found a program that the jury's run confirms" : "no program within the limits meets every criterion");
+        note(m_result.met ? "found a program that the jury's run confirms, objective " + Fixed(m_result.objective, 3)
+                          : "no program within the limits meets every criterion");
         return m_result;
     }
 
