@@ -32,6 +32,15 @@ double parseNumber(const std::string& name, const std::string& text, double min,
     return v;
 }
 
+int parseInteger(const std::string& name, const std::string& text, int min, int max) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) usage("--" + name + ": '" + text + "' is not an integer");
+    if (v < min || v > max)
+        usage("--" + name + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max));
+    return v;
+}
+
 std::array<bool, 3> parseBeams(const std::string& text) {
     std::array<bool, 3> kinds{false, false, false};
     std::stringstream list(text);
@@ -73,10 +82,9 @@ int commandPlan(const std::vector<std::string>& args, std::ostream& out, std::os
         if (i + 1 >= args.size()) usage(a + " needs a value");
         const std::string& v = args[++i];
         if (a == "--out") outDir = v;
-        else if (a == "--max-steps") options.maxSteps = int(parseNumber("max-steps", v, 1, 100));
+        else if (a == "--max-steps") options.maxSteps = parseInteger("max-steps", v, 1, 100);
         else if (a == "--beams") options.beamKinds = parseBeams(v);
         else options.seconds = parseNumber("seconds", v, 1, 86400);
-        if (a == "--max-steps" && options.maxSteps != std::stod(v)) usage("--max-steps: '" + v + "' is not an integer");
     }
     if (outDir.empty()) usage("--out DIR is required");
     const std::filesystem::path dir(outDir);

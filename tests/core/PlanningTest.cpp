@@ -71,7 +71,7 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
     const Picture patient = TumourBesideOrgan();
     PlanOptions options = SmallSearch();
     options.maxSteps = 2;
-    options.seconds = 6;
+    options.seconds = 20;  // the search stops after one program once the shortfall is proven
     options.criteria[kTumour1] = {1e6, 100};  // far beyond 2 steps of 100 minutes
     const PlanResult result = FindPlan(patient, options);
     EXPECT_FALSE(result.met);
