@@ -102,7 +102,7 @@ int commandPlan(const std::vector<std::string>& args, std::ostream& out, std::os
         const int rc = runEval({"run", program.string(), "--jury", "--out", dir.string()}, out, err);
         if (rc != 0) return rc;
     }
-    out << (result.met ? "plan found: " : "no plan meets all five criteria; best found: ") << program.string() << " ("
+    out << (result.met ? "plan found: " : "found no plan that meets all five criteria; the best found: ") << program.string() << " ("
         << result.program.size() << " steps, " << CriteriaMet(result.verdicts) << " of 5 criteria met, "
         << formatGeneral(std::round(result.seconds * 10) / 10) << " s)\n";
     return result.met ? 0 : kPlanNotFound;

@@ -84,7 +84,7 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
                           "(min >= 1000000 Gy) short by"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("RESULT: no program within the limits meets all five criteria"), std::string::npos);
+    EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"), std::string::npos);
     EXPECT_NE(report.find("Tumor#1 (min >= 1000000 Gy): "), std::string::npos);
     EXPECT_NE(report.find("NOT met"), std::string::npos);
 }

@@ -45,7 +45,8 @@ CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPi
     columns.steps = steps;
     columns.values.resize(steps.size());
     columns.regionMeans.resize(steps.size());
-    const int workers = std::clamp(threads, 1, 16);
+    const int cores = int(std::thread::hardware_concurrency());
+    const int workers = std::clamp(threads > 0 ? threads : cores, 1, 16);
     auto work = [&](int first) {
         Simulation sim = started;
         for (std::size_t j = std::size_t(first); j < steps.size(); j += std::size_t(workers)) {

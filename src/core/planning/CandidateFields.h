@@ -21,7 +21,7 @@ void FirstStepField(const Simulation& started, Simulation& work, const TProgramS
 /// One column from a field: its values at the pixels and its regional means.
 void AppendColumn(const DoseGrid& field, const PlanPixels& pixels, CandidateColumns& columns);
 
-/// The fields of all steps, computed on `threads` copies of the started simulation.
+/// The fields of all steps, computed on `threads` copies of the started simulation (0: one per core).
 CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPixels& pixels,
                                          const std::vector<TProgramStep>& steps, int threads);
 

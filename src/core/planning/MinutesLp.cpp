@@ -31,7 +31,10 @@ public:
         addBeams();
         for (int r = 0; r < kRegionCount; ++r) {
             if (m_p.pixels->end(r) == m_p.pixels->begin(r)) continue;
-            m_shortfallColumn[std::size_t(r)] = addColumn(GLP_LO, 0, 0, kShortfallPenalty);
+            // Minimising the shortfalls alone proves a conflict only between per-pixel criteria: a
+            // volume's bound here is stricter than its criterion, so it may give way for free.
+            const bool givesWay = m_p.shortfallOnly && !JudgedPerPixel(r, m_p.criteria[std::size_t(r)]);
+            m_shortfallColumn[std::size_t(r)] = addColumn(GLP_LO, 0, 0, givesWay ? 0.0 : kShortfallPenalty);
             if (JudgedPerPixel(r, m_p.criteria[std::size_t(r)])) {
                 const int stride = std::max(1, m_p.pointStride);
                 for (int k = m_p.pixels->begin(r), n = 0; k < m_p.pixels->end(r); ++k, ++n)
@@ -48,11 +51,22 @@ public:
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(long(m_p.seconds * 1000));
         glp_scale_prob(m_lp.get(), GLP_SF_AUTO);
         glp_adv_basis(m_lp.get(), 0);
-        for (;;) {
-            ++s.rounds;
+        for (int round = 1;; ++round) {
+            // Out of time in a later round, the last round's solution stands, with fewer pixel rows.
             if (!solveOnce(deadline)) return s;
-            if (addViolatedRows() == 0 || Clock::now() >= deadline) break;
+            s = current();
+            s.rounds = round;
+            if (addViolatedRows() == 0) {
+                s.complete = true;
+                return s;
+            }
+            if (Clock::now() >= deadline) return s;
         }
+    }
+
+private:
+    MinutesSolution current() const {
+        MinutesSolution s;
         s.solved = true;
         const int m = int(m_p.rates.size());
         s.minutes.resize(std::size_t(m));
@@ -71,7 +85,6 @@ public:
         return s;
     }
 
-private:
     static double HealthyMean(const std::array<double, 5>& means) {
         return means[kOrganAtRisk1] + means[kOrganAtRisk2] + means[kOtherTissue];
     }
@@ -181,7 +194,10 @@ private:
         sp.meth = GLP_DUALP;
         sp.tm_lim = int(std::min(left, 1L << 30));
         if (glp_simplex(m_lp.get(), &sp) != 0 || glp_get_status(m_lp.get()) != GLP_OPT) {
-            // A basis lost to rounding: one more try from a fresh one.
+            // A basis lost to rounding: one more try from a fresh one, in the time that is left.
+            const long rest = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (rest <= 0) return false;
+            sp.tm_lim = int(std::min(rest, 1L << 30));
             glp_adv_basis(m_lp.get(), 0);
             if (glp_simplex(m_lp.get(), &sp) != 0 || glp_get_status(m_lp.get()) != GLP_OPT) return false;
         }

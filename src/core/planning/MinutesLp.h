@@ -28,7 +28,9 @@ struct MinutesProblem {
     double maxMinutes = 100;
     bool integer = false;                               ///< whole minutes (a mixed-integer program)
     int maxBeams = 0;       ///< whole minutes only: at most this many beams get minutes (0: any number)
-    bool shortfallOnly = false;  ///< minimise the shortfalls alone: a positive one proves the criteria conflict
+    /// Minimise the per-pixel criteria's shortfalls alone (volume bounds may give way): a positive
+    /// one proves that those criteria conflict for these beams.
+    bool shortfallOnly = false;
     double seconds = 10;                                ///< solver time limit
     int pointStride = 1;    ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
     int volumeStride = 1;   ///< every n-th pixel of a volume criterion enters its bound
@@ -45,6 +47,7 @@ struct MinutesSolution {
     std::array<double, 5> price{};       ///< objective change per Gy of each criterion's limit (LP duals)
     int rows = 0;                        ///< constraint rows of the last solve
     int rounds = 0;                      ///< solves, with the rows added between them
+    bool complete = false;               ///< every per-pixel row holds (else time ran out first)
     bool feasible() const;
 };
 

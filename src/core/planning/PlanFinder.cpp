@@ -127,8 +127,8 @@ private:
 
     void note(const std::string& line) { m_result.log.push_back("[" + Fixed(SecondsSince(m_start), 1) + " s] " + line); }
 
-    // When the relaxation falls short, the least shortfall without safety or objective decides
-    // whether any mix of the candidates meets the criteria together.
+    // When the relaxation falls short, the least shortfall of the per-pixel criteria, without
+    // safety or objective, decides whether any mix of the candidates meets them together.
     bool ProvenImpossible(const MinutesSolution& s, const MinutesProblem& p) {
         if (MaxOf(s.shortfall) <= 1e-6) return false;
         MinutesProblem least = p;
@@ -136,10 +136,13 @@ private:
         least.safety = {};
         least.seconds = secondsLeft() * 0.3;
         const MinutesSolution l = SolveMinutes(least);
-        if (!l.solved || MaxOf(l.shortfall) <= 1e-6) return false;
+        double worst = 0;
+        for (int r = 0; r < kRegionCount; ++r)
+            if (JudgedPerPixel(r, p.criteria[std::size_t(r)])) worst = std::max(worst, l.shortfall[std::size_t(r)]);
+        if (!l.solved || worst <= 1e-6) return false;
         std::string which;
         for (int r = 0; r < kRegionCount; ++r)
-            if (l.shortfall[std::size_t(r)] > 1e-6)
+            if (JudgedPerPixel(r, p.criteria[std::size_t(r)]) && l.shortfall[std::size_t(r)] > 1e-6)
                 which += (which.empty() ? "" : ", ") + CriterionName(r, p.criteria[std::size_t(r)]) + " short by " +
                          Fixed(l.shortfall[std::size_t(r)]) + " Gy";
         note("  no mix of the candidates meets the criteria together; the least shortfall: " + which +
@@ -153,7 +156,8 @@ private:
             return;
         }
         note("relaxation over all candidates: objective " + Fixed(s.objective) + ", " + std::to_string(s.rows) +
-             " rows, " + std::to_string(s.rounds) + " rounds");
+             " rows, " + std::to_string(s.rounds) + " rounds" +
+             (s.complete ? "" : " (time ran out before every tumour and organ pixel had its row)"));
         for (int r = 0; r < kRegionCount; ++r) {
             const std::string name = CriterionName(r, p.criteria[std::size_t(r)]);
             if (s.shortfall[std::size_t(r)] > 1e-6)
@@ -304,7 +308,7 @@ private:
             m_result.verdicts = RunAsJury(m_started, {}, m_options.criteria).verdicts;
         }
         note(m_result.met ? "found a program that the jury's run confirms, objective " + Fixed(m_result.objective, 3)
-                          : "no program within the limits meets every criterion");
+                          : "found no program within the limits that meets every criterion");
         return m_result;
     }
 
@@ -333,7 +337,7 @@ std::string PlanReport(const PlanResult& result, const PlanOptions& options) {
          formatGeneral(kMinuteWeight) + " per minute.\n\n";
     for (const std::string& line : result.log) s += line + "\n";
     s += "\n";
-    s += result.met ? "RESULT: the jury's run meets all five criteria.\n" : "RESULT: no program within the limits meets all five criteria; the best found:\n";
+    s += result.met ? "RESULT: the jury's run meets all five criteria.\n" : "RESULT: found no program within the limits that meets all five criteria; the best found:\n";
     for (std::size_t k = 0; k < result.program.size(); ++k) s += "  step " + std::to_string(k + 1) + ": " + StepText(result.program[k]) + "\n";
     for (int r = 0; r < kRegionCount; ++r) {
         const CriterionVerdict& v = result.verdicts[std::size_t(r)];

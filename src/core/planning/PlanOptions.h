@@ -18,7 +18,7 @@ struct PlanOptions {
     int aimOffsets = 1;            ///< aim points beside the centre on each side, across the beam
     int protonLayers = 4;          ///< Bragg peak depths across a tumour per direction
     int otherTissueStride = 16;    ///< every n-th other-tissue pixel enters the programs
-    int threads = 2;               ///< field computations in parallel
+    int threads = 0;               ///< field computations in parallel; 0: one per processor core
 };
 
 }  // namespace beamlab::planning
