@@ -192,6 +192,8 @@ private:
         UseBeams(p, exact, all);
         p.integer = true;
         p.safety = kExactSafety;
+        p.pointStride = 4;
+        p.volumeStride = 2;
         p.seconds = std::max(0.5, secondsLeft() * 0.4);
         return p;
     }
