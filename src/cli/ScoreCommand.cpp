@@ -92,6 +92,18 @@ std::string UtcNow() {
 
 }  // namespace
 
+std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
+                                                                                  const TextTable& texts) {
+    return [outDir, &texts](const scoring::ProgramScore& s) {
+        const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
+        std::error_code dirError;
+        fs::create_directories(file.parent_path(), dirError);
+        if (dirError) return file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")";
+        const QImage picture = render::RenderEvaluationPicture(&s.evaluation, texts, kDoseCriteria);
+        return WriteJpeg(file, render::ToPicture(picture), 90);
+    };
+}
+
 int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ScoreArgs a;
     if (const std::string problem = ParseScoreArgs(args, a); !problem.empty()) {
@@ -115,14 +127,7 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
     texts.choose(int(Language::English));
     scoring::ScoringOptions options;
     options.threads = a.threads;
-    options.writePicture = [&](const scoring::ProgramScore& s) {
-        const fs::path file = a.out / scoring::EvaluationPicturePath(s.participant);
-        std::error_code dirError;
-        fs::create_directories(file.parent_path(), dirError);
-        if (dirError) return file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")";
-        const QImage picture = render::RenderEvaluationPicture(&s.evaluation, texts, kDoseCriteria);
-        return WriteJpeg(file, render::ToPicture(picture), 90);
-    };
+    options.writePicture = EvaluationPictureWriter(a.out, texts);
     // Progress is for a person watching; a redirected stderr gets only the errors.
     if (&err == &std::cerr && isatty(STDERR_FILENO)) {
         options.progress = [&](std::size_t done, std::size_t total, const scoring::ProgramScore& s) {
