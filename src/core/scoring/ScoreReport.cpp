@@ -25,7 +25,8 @@ td.num { text-align: right; }
 td.met { background: #c9efc9; color: #0b4d0b; }
 td.failed { background: #f7c6c6; color: #7a0b0b; }
 td.error { background: #fff1c2; }
-span.margin { font-size: 12px; }
+span.margin { font-size: 12px; white-space: nowrap; }
+td.met, td.failed { white-space: nowrap; }
 p.note { color: #444; max-width: 64em; }
 )";
 
@@ -51,9 +52,9 @@ std::string CriterionHeading(int region, const DoseCriterion& c) {
 std::string VerdictCell(const CriterionVerdict& v) {
     if (v.empty) return "<td class=\"met\">no pixels</td>";
     const std::string sign = v.margin > 0 ? "+" : "";
-    return std::string("<td class=\"") + (v.met ? "met" : "failed") + "\">" + FixedNumber(v.value, 2) +
-           "&nbsp;Gy<br><span class=\"margin\">" + (v.met ? "met" : "failed") + ", margin " + sign +
-           FixedNumber(v.margin, 2) + "&nbsp;Gy</span></td>";
+    return std::string("<td class=\"") + (v.met ? "met" : "failed") + "\">" + (v.met ? "&#10003; " : "&#10007; ") +
+           FixedNumber(v.value, 2) + "&nbsp;Gy<br><span class=\"margin\">margin " + sign + FixedNumber(v.margin, 2) +
+           "&nbsp;Gy</span></td>";
 }
 
 std::string RankingTable(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
