@@ -4,6 +4,7 @@
 //
 //   beamlab-score-bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -36,6 +37,14 @@ std::vector<TProgramStep> ProgramOf(int participant, int program) {
     return steps;
 }
 
+// CPU seconds of every thread of the process so far: the workers' time, which the benchmark's own
+// CPU column (the main thread's) leaves out.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 class Competition {
 public:
     Competition() : m_root(fs::temp_directory_path() / "beamlab-score-bench") {
@@ -64,12 +73,14 @@ void ScoreCompetition(benchmark::State& state) {
     options.threads = state.range(0) == 0 ? std::thread::hardware_concurrency() : unsigned(state.range(0));
     options.writePicture = cli::EvaluationPictureWriter(competition.out(), texts);
     std::size_t rows = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto participants = scoring::FindParticipants(competition.root(), "").participants;
         const auto scores = scoring::ScoreParticipants(participants, patient, options);
         rows = scores.size();
         benchmark::DoNotOptimize(scores.data());
     }
+    state.counters["cpu_all_threads_s"] = (ProcessCpuSeconds() - cpuBefore) / double(state.iterations());
     state.counters["programs"] = double(rows);
     state.counters["threads"] = options.threads;
 }
