@@ -1,7 +1,6 @@
 #include "core/scoring/ScoreText.h"
 
 #include <charconv>
-#include <cmath>
 
 namespace beamlab::scoring {
 
