@@ -57,7 +57,6 @@ struct Hit {
     double ax, ay, ex, ey, tNum, den;
 };
 
-
 // Appends the tissue pixels among columns [from, to] of a row of `width` pixels to `columns`
 // after `count`; returns the new count. These columns need no fan test.
 BEAMLAB_INLINE_ROWS int collectTissue(const std::uint8_t* row, int from, int to, int width, int* columns, int count) {
@@ -81,7 +80,8 @@ BEAMLAB_INLINE_ROWS int collectTissue(const std::uint8_t* row, int from, int to,
         if ((outside & kPixelBits) == 0) {  // all tissue, as inside the body
             const __m128i first = _mm_add_epi32(_mm_set1_epi32(i), _mm_set_epi32(3, 2, 1, 0));
             for (int k = 0; k < 4; ++k)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + count + 4 * k), _mm_add_epi32(first, _mm_set1_epi32(4 * k)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + count + 4 * k),
+                                 _mm_add_epi32(first, _mm_set1_epi32(4 * k)));
             count += 16;
             continue;
         }
@@ -126,8 +126,9 @@ BEAMLAB_INLINE_ROWS PairTest testPair(const PairRays& r, const EdgeLanes& e) {
     // Flipping the sign bit where den < 0 is the exact product with −1.
     const __m128d flip = _mm_and_pd(_mm_cmplt_pd(den, zero), signBit);
     const __m128d d = _mm_xor_pd(den, flip), t = _mm_xor_pd(tNum, flip), u = _mm_xor_pd(uNum, flip);
-    return PairTest{den, tNum, _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmplt_pd(t, d)),
-                                          _mm_and_pd(_mm_cmpge_pd(u, zero), _mm_cmplt_pd(u, d)))};
+    return PairTest{den, tNum,
+                    _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmplt_pd(t, d)),
+                               _mm_and_pd(_mm_cmpge_pd(u, zero), _mm_cmplt_pd(u, d)))};
 }
 
 // The depths of both pixels from their hits, with the expressions of DoseFieldEngine::depthOfPixel.
@@ -342,7 +343,8 @@ void DoseFieldEngine::fillIndex(int edgeCount) {
         m_fill[std::size_t(b)] = start[b];
     }
     for (int e = 0; e < edgeCount; ++e)
-        for (int b = m_edgeFirst[std::size_t(e)]; b <= m_edgeLast[std::size_t(e)]; ++b) m_entries[std::size_t(m_fill[std::size_t(b)]++)] = e;
+        for (int b = m_edgeFirst[std::size_t(e)]; b <= m_edgeLast[std::size_t(e)]; ++b)
+            m_entries[std::size_t(m_fill[std::size_t(b)]++)] = e;
 }
 
 void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
@@ -394,12 +396,15 @@ BEAMLAB_INLINE_ROWS void DoseFieldEngine::rows(const FieldInputs& in, DoseGrid& 
     }
 }
 
-void DoseFieldEngine::computeRows(const FieldInputs& in, DoseGrid& doseRate, int height) { rows(in, doseRate, height); }
+void DoseFieldEngine::computeRows(const FieldInputs& in, DoseGrid& doseRate, int height) {
+    rows(in, doseRate, height);
+}
 
 #if BEAMLAB_ROWS_FOR_AVX2
 // The same source for processors with AVX2: shorter instruction encodings and SSE4 rounding. FMA
 // stays off, since a fused multiply-add rounds once where the literal evaluation rounds twice.
-__attribute__((target("avx2"))) void DoseFieldEngine::computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate, int height) {
+__attribute__((target("avx2"))) void DoseFieldEngine::computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate,
+                                                                      int height) {
     rows(in, doseRate, height);
 }
 #endif
@@ -409,8 +414,10 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::collectFanPixels(const FieldInputs& in,
     RowSpan span;
     if (!spanOfRow(lines, span)) return 0;
     int count = collectNearFanEdge(in, j, lines, span.first, std::min(span.sureFirst, span.last + 1), 0, doseRate);
-    count = collectTissue(in.patient->row(j), span.sureFirst, span.sureLast, in.patient->width(), m_rowColumns.data(), count);
-    return collectNearFanEdge(in, j, lines, std::max(span.sureLast + 1, span.sureFirst), span.last + 1, count, doseRate);
+    count = collectTissue(in.patient->row(j), span.sureFirst, span.sureLast, in.patient->width(), m_rowColumns.data(),
+                          count);
+    return collectNearFanEdge(in, j, lines, std::max(span.sureLast + 1, span.sureFirst), span.last + 1, count,
+                              doseRate);
 }
 
 BEAMLAB_INLINE_ROWS DoseFieldEngine::FanLines DoseFieldEngine::fanLinesOfRow(int j) const {
@@ -418,7 +425,8 @@ BEAMLAB_INLINE_ROWS DoseFieldEngine::FanLines DoseFieldEngine::fanLinesOfRow(int
     // three bounding half-planes: left of its lower edge, right of its upper edge, ahead of the
     // source. All three are ≥ 0 exactly inside the fan, and each is linear along the row.
     const double ey = m_srcY - double(j);
-    return {{{m_s1, -m_c1 * ey - m_s1 * m_srcX}, {-m_s2, m_s2 * m_srcX + m_c2 * ey}, {-m_ca, m_ca * m_srcX - m_sa * ey}}};
+    return {
+        {{m_s1, -m_c1 * ey - m_s1 * m_srcX}, {-m_s2, m_s2 * m_srcX + m_c2 * ey}, {-m_ca, m_ca * m_srcX - m_sa * ey}}};
 }
 
 BEAMLAB_INLINE_ROWS bool DoseFieldEngine::spanOfRow(const FanLines& lines, RowSpan& span) const {
@@ -459,7 +467,8 @@ int DoseFieldEngine::collectNearFanEdge(const FieldInputs& in, int j, const FanL
         const std::uint8_t* px = row + 3 * i;
         if (IsOutsideForDose(px[2], px[1], px[0])) continue;
         const double fi = i;
-        const double g1 = line1.slope * fi + line1.off, g2 = line2.slope * fi + line2.off, g3 = line3.slope * fi + line3.off;
+        const double g1 = line1.slope * fi + line1.off, g2 = line2.slope * fi + line2.off,
+                     g3 = line3.slope * fi + line3.off;
         if (g1 < -kFanMargin || g2 < -kFanMargin || g3 < -kFanMargin) continue;
         if (g1 >= kFanMargin && g2 >= kFanMargin && g3 >= kFanMargin) {
             columns[count++] = i;
@@ -511,7 +520,8 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::assignBuckets(const FieldInputs& in, in
         if (std::min(kFirst, kLast) >= m_keyLo + margin && std::max(kFirst, kLast) <= m_keyHi - margin) {
             const __m128d zero = _mm_setzero_pd();
             for (; n + 1 < count; n += 2) {
-                const __m128d key = keysOf(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n))));
+                const __m128d key =
+                    keysOf(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n))));
                 const __m128d at = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(key, lo), scale), zero), last);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(buckets + n), _mm_cvttpd_epi32(at));
             }
@@ -544,7 +554,9 @@ BEAMLAB_INLINE_ROWS void DoseFieldEngine::computeDepths(int j, int count) {
 #if defined(__SSE2__)
     n = depthsInPairs(j, count, tests);
 #endif
-    for (; n < count; ++n) m_rowDepths[std::size_t(n)] = depthOfPixel(m_rowColumns[std::size_t(n)], m_rowBuckets[std::size_t(n)], j, tests);
+    const int* const columns = m_rowColumns.data();
+    const int* const buckets = m_rowBuckets.data();
+    for (; n < count; ++n) m_rowDepths[std::size_t(n)] = depthOfPixel(columns[n], buckets[n], j, tests);
     m_stats.edgeTests += tests;
 }
 
@@ -617,13 +629,14 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::depthsInPairs(int j, int count, long lo
             const Edge& A = open & 1 ? edges[entries[k0]] : kNoEdge;
             const Edge& B = open & 2 ? edges[entries[k1]] : kNoEdge;
             tests += (open & 1) + (open >> 1);
-            const EdgeLanes edge{_mm_set_pd(B.ax, A.ax), _mm_set_pd(B.ay, A.ay), _mm_set_pd(B.ex, A.ex), _mm_set_pd(B.ey, A.ey)};
+            const EdgeLanes edge{_mm_set_pd(B.ax, A.ax), _mm_set_pd(B.ay, A.ay), _mm_set_pd(B.ex, A.ex),
+                                 _mm_set_pd(B.ey, A.ey)};
             const PairTest r = testPair(rays, edge);
             const int hits = _mm_movemask_pd(r.hit) & open;
             if (hits) {
                 const __m128d take = _mm_castsi128_pd(_mm_set_epi64x(-(hits >> 1), -(hits & 1)));
-                hitEdge = {pick(take, edge.ax, hitEdge.ax), pick(take, edge.ay, hitEdge.ay), pick(take, edge.ex, hitEdge.ex),
-                           pick(take, edge.ey, hitEdge.ey)};
+                hitEdge = {pick(take, edge.ax, hitEdge.ax), pick(take, edge.ay, hitEdge.ay),
+                           pick(take, edge.ex, hitEdge.ex), pick(take, edge.ey, hitEdge.ey)};
                 hitTNum = pick(take, r.tNum, hitTNum);
                 hitDen = pick(take, r.den, hitDen);
                 open &= ~hits;
