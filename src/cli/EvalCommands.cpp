@@ -14,11 +14,9 @@
 #include "core/util/NumberFormat.h"
 #include "core/evaluation/JpegWriter.h"
 #include "render/EvaluationPicture.h"
+#include "HeadlessGui.h"
+#include "ScoreCommand.h"
 #include "PlanCommand.h"
-
-#include <QGuiApplication>
-#include <cstdio>
-#include <memory>
 
 namespace beamlab::cli {
 namespace {
@@ -29,6 +27,7 @@ constexpr const char* kUsage =
     "                          [--slit 5..30] [--reference] --out DIR\n"
     "       beamlab-eval run FILE.sug [--jury] --out DIR\n"
     "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
+    "       beamlab-eval score ROOT --out DIR [--pick NAME.sug] [--threads N]\n"
     "       beamlab-eval plan --out DIR [--max-steps N] [--beams 6mv,15mv,proton] [--seconds S]\n"
     "\n"
     "field          starts the simulation as the window does, loads the beam set-up as a program\n"
@@ -38,6 +37,10 @@ constexpr const char* kUsage =
     "run            runs an irradiation program as RUN PROGRAM does (--jury: one tick per step)\n"
     "               and writes DIR/patient_dose.csv (Gy), DIR/stats.csv and DIR/evaluation.jpg\n"
     "               (the picture the window's Save evaluation writes).\n"
+    "score          runs every program file of every participant folder in ROOT as the jury does,\n"
+    "               judges the five criteria and ranks each participant's newest file (or NAME.sug);\n"
+    "               writes DIR/scores.csv, DIR/report.html and DIR/<participant>/evaluation.jpg.\n"
+    "               A file that fails is a row of the results. Exit 1: a picture was not written.\n"
     "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
     "               (default: beamlab.ini beside this program; the window reads the one beside\n"
     "               itself).\n"
@@ -186,6 +189,8 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
     if (o.positional.size() != 1) throw UsageError{"run needs exactly one program file"};
     const ProgramFileResult file = ReadProgramFile(o.positional.front());
     if (!file.ok) throw UsageError{file.error};
+    // An empty file loads as an empty program; its untouched patient is no result to report.
+    if (file.steps.empty()) throw UsageError{o.positional.front() + ": no steps"};
     const std::filesystem::path dir = prepareOutDir(o);
 
     Simulation sim(LoadPatientPicture());
@@ -196,18 +201,7 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
     sim.evaluate();
 
     // Fonts need a GUI application object; the headless tool uses the offscreen platform.
-    std::unique_ptr<QGuiApplication> app;
-    int argc = 1;
-    char name[] = "beamlab-eval";
-    char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        // Platform chatter (a missing runtime folder and the like) is not the tool's output.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-            if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "beamlab-eval: %s\n", qPrintable(msg));
-        });
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const HeadlessGui gui;
     const Picture picture = render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
     writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)},
@@ -227,6 +221,7 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (args[0] == "field") return commandField(args, out);
         if (args[0] == "run") return commandRun(args, out);
         if (args[0] == "set-jury-code") return commandSetJuryCode(args, out);
+        if (args[0] == "score") return runScore(args, out, err);
         if (args[0] == "plan") return commandPlan(args, out, err);
         throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
     } catch (const UsageError& e) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "TestSupport.h"
+#include "core/display/RoomView.h"
 #include "core/physics/DoseFieldEngine.h"
 #include "core/physics/DoseFieldFast.h"
 
@@ -43,7 +44,7 @@ TEST(DoseFieldEngine, EvaluatesWithoutAllocating) {
                 step.BeamType = beam;
                 step.AnglePos = angle;
                 step.Slit = slit;
-                step.CrossXPos = angle == 45 ? 440 : 225;
+                step.CrossXPos = ViewGeometry::kCrossReach + (angle == 45 ? 215 : 0);
                 sim->LoadStep(step);  // may allocate: texts, curves
                 const FieldInputs in = sim->fieldInputs();
                 const long long before = allocations.load();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/display/RoomView.h"
 #include "core/physics/DoseField.h"
 #include "core/physics/DoseFieldEngine.h"
 #include "core/physics/DoseFieldFast.h"
@@ -60,8 +61,8 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldOverManySetUpsOfTheShippedPatient) {
         int type, energy;
     };
     const Beam beams[] = {{kPhoton6MV, 150}, {kPhoton15MV, 150}, {kProton, 50}, {kProton, 150}, {kProton, 240}};
-    // The crosshair at the centre and near its 225 px limit in several directions.
-    const std::pair<int, int> crosses[] = {{225, 225}, {445, 225}, {5, 225}, {225, 3}, {225, 447}, {380, 70}};
+    // The crosshair at the centre and near its limit in several directions (offsets of its bars).
+    const std::pair<int, int> crossOffsets[] = {{0, 0}, {220, 0}, {-220, 0}, {0, -222}, {0, 222}, {155, -155}};
     auto sim = test::freshSimulation();
     int setUps = 0, withDose = 0;
     for (int b = 0; b < 5; ++b) {
@@ -75,12 +76,12 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldOverManySetUpsOfTheShippedPatient) {
                 step.ProtonEnergy = beams[b].energy;
                 step.AnglePos = angle;
                 step.Slit = slit;
-                step.CrossXPos = crosses[c].first;
-                step.CrossYPos = crosses[c].second;
+                step.CrossXPos = ViewGeometry::kCrossReach + crossOffsets[c].first;
+                step.CrossYPos = ViewGeometry::kCrossReach + crossOffsets[c].second;
                 sim->LoadStep(step);
                 std::ostringstream what;
                 what << "beam " << beams[b].type << " energy " << beams[b].energy << " angle " << angle << " slit "
-                     << slit << " cross " << crosses[c].first << "," << crosses[c].second;
+                     << slit << " cross " << step.CrossXPos << "," << step.CrossYPos;
                 expectLiteral(sim->fieldInputs(), sim->DoseRate, what.str());
                 ++setUps;
                 const std::vector<double>& cells = sim->DoseRate.cells();

@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "EvalCommands.h"
 #include "TestFiles.h"
 #include "TestSupport.h"
+#include "core/physics/TissueClasses.h"
 #include "core/treatment/ProgramFile.h"
 
 namespace beamlab {
@@ -65,6 +67,7 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
     const fs::path dir = freshDir("bad");
     fs::create_directories(dir);
     std::ofstream(dir / "bad.sug") << "0\t225\t225\t0\t5\t150\t2\t1\r\n0\t225\t225\t0\t5\t150\t2\r\n";
+    std::ofstream(dir / "empty.sug") << "";
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -78,6 +81,10 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
         {{"field", "--beam", "6mv", "--bogus", "--out", out}, "unknown option --bogus"},
         {{"run", (dir / "bad.sug").string(), "--out", out}, (dir / "bad.sug").string() + ":2: expected 8 integers, found 7"},
         {{"run", (dir / "none.sug").string(), "--out", out}, (dir / "none.sug").string() + ": cannot open the file"},
+        {{"run", (dir / "empty.sug").string(), "--jury", "--out", out}, (dir / "empty.sug").string() + ": no steps"},
+        {{"score", (dir / "none").string(), "--out", out}, (dir / "none").string() + ": not a folder"},
+        {{"score", dir.string()}, "--out DIR is required"},
+        {{"score", dir.string(), "--pick", "../x.sug", "--out", out}, "--pick: '../x.sug' is not the name of a .sug file"},
         {{"frobnicate"}, "unknown command 'frobnicate' (try --help)"},
     };
     for (const Case& c : cases) {
@@ -87,6 +94,124 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(out)) << "no partial output for: " << c.error;
     }
+    fs::remove_all(dir);
+}
+
+
+/// The fields of a CSV text, quoted fields unquoted.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (quoted && c == '"' && k + 1 < text.size() && text[k + 1] == '"') rows.back().back() += text[++k];
+        else if (c == '"') quoted = !quoted;
+        else if (!quoted && c == ',') rows.back().emplace_back();
+        else if (!quoted && c == '\n') rows.emplace_back(1);
+        else rows.back().back() += c;
+    }
+    rows.pop_back();  // after the last line break
+    return rows;
+}
+
+std::string fileText(const fs::path& p) {
+    const auto bytes = test::fileBytes(p);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A plan that meets all five criteria (protons from eight angles on Tumor#1, three on Tumor#2).
+const std::vector<TProgramStep> kGoodPlan = {
+    {2, 202, 198, -130, 22, 240, 2, 1}, {2, 202, 198, -100, 22, 115, 2, 1}, {2, 202, 198, -30, 22, 145, 2, 1},
+    {2, 202, 198, 100, 22, 125, 2, 1},  {2, 202, 198, 140, 22, 165, 2, 1},  {2, 202, 198, 140, 22, 170, 2, 1},
+    {2, 202, 198, 140, 22, 175, 2, 5},  {2, 202, 198, 170, 22, 175, 2, 1},  {2, 276, 154, -40, 18, 130, 2, 1},
+    {2, 276, 154, -40, 18, 135, 2, 2},  {2, 276, 154, -30, 18, 70, 2, 1}};
+
+TEST(EvalTool, ScoreRanksACompetitionFolder) {
+    const fs::path dir = freshDir("score");
+    const fs::path root = dir / "competition";
+    const std::string oarName = "Kovács, \"Béla\" <2>";  // what the window's folder names may hold
+    for (const char* p : {"P01", "P03"}) fs::create_directories(root / p);
+    fs::create_directories(root / oarName);
+    // P01 handed in twice; the newer file counts, the older one is only listed.
+    ASSERT_EQ(WriteProgramFile(root / "P01/01.sug", {{1, 225, 225, 0, 30, 150, 2, 9}}), "");
+    fs::last_write_time(root / "P01/01.sug", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_EQ(WriteProgramFile(root / "P01/02.sug", kGoodPlan), "");
+    std::vector<TProgramStep> throughOrgan = kGoodPlan;
+    throughOrgan.push_back({1, 322, 196, 90, 10, 150, 2, 2});  // 15 MV straight into OrganAtRisk#1
+    ASSERT_EQ(WriteProgramFile(root / oarName / "01.sug", throughOrgan), "");
+    std::ofstream(root / "P03/01.sug") << "0\t225\t225\t0\t5\t150\t2\t1\r\n0\t225\t225\t0\t5\t150\t2\r\n";
+
+    const fs::path out = dir / "out";
+    const EvalRun r = eval({"score", root.string(), "--out", out.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    const auto rows = parseCsv(fileText(out / "scores.csv"));
+    ASSERT_EQ(rows.size(), 5u);  // header + four program files
+    std::map<std::string, std::size_t> col;
+    for (std::size_t c = 0; c < rows[0].size(); ++c) col[rows[0][c]] = c;
+    ASSERT_EQ(col.size(), 6u + 20 + 15 + 3);
+    for (const auto& row : rows) ASSERT_EQ(row.size(), col.size());
+    const auto at = [&](std::size_t row, const std::string& name) { return rows[row].at(col.at(name)); };
+    // Rows by participant, then file: the name with the comma sorts first ("K" < "P").
+    EXPECT_EQ(at(1, "participant"), oarName);
+    EXPECT_EQ(at(2, "file"), "01.sug");
+    EXPECT_EQ(at(3, "file"), "02.sug");
+    EXPECT_EQ(at(4, "participant"), "P03");
+
+    EXPECT_EQ(at(3, "counted"), "yes");
+    for (const auto region : kRegionNamesEnglish) EXPECT_EQ(at(3, std::string(region) + " met"), "yes") << region;
+    EXPECT_EQ(at(3, "criteria met"), "5");
+    EXPECT_EQ(at(3, "rank"), "1");
+
+    EXPECT_EQ(at(1, "OrganAtRisk#1 met"), "no");
+    EXPECT_LT(std::stod(at(1, "OrganAtRisk#1 margin")), 0);
+    EXPECT_GT(std::stod(at(1, "OrganAtRisk#1 value")), 6);
+    EXPECT_EQ(at(1, "Tumor#1 met"), "yes");
+    EXPECT_EQ(at(1, "criteria met"), "4");
+    EXPECT_EQ(at(1, "rank"), "2");
+
+    EXPECT_EQ(at(2, "counted"), "no");
+    EXPECT_EQ(at(2, "rank"), "");
+    EXPECT_EQ(at(2, "steps"), "1");
+
+    const std::string malformed = (root / "P03/01.sug").string() + ":2: expected 8 integers, found 7";
+    EXPECT_EQ(at(4, "error"), malformed);
+    EXPECT_EQ(at(4, "counted"), "yes");
+    EXPECT_EQ(at(4, "rank"), "");
+    EXPECT_EQ(at(4, "Tumor#1 mean"), "");
+
+    // The counted file's statistics are those of `run --jury` for that file, to the last digit.
+    const EvalRun alone = eval({"run", (root / "P01/02.sug").string(), "--jury", "--out", (dir / "alone").string()});
+    ASSERT_EQ(alone.code, 0) << alone.err;
+    const auto stats = parseCsv(fileText(dir / "alone" / "stats.csv"));
+    for (int region = 0; region < 5; ++region) {
+        const std::string name(kRegionNamesEnglish[std::size_t(region)]);
+        EXPECT_EQ(std::stod(at(3, name + " mean")), std::stod(stats[std::size_t(region) + 1][2])) << name;
+        EXPECT_EQ(std::stod(at(3, name + " max")), std::stod(stats[std::size_t(region) + 1][5])) << name;
+    }
+
+    // Pictures for the counted files that ran, nothing for the one that failed.
+    for (const std::string& p : {std::string("P01"), oarName}) {
+        const test::JpegHeader h = test::readJpegHeader(test::fileBytes(out / p / "evaluation.jpg"));
+        EXPECT_EQ(h.width, 1190) << p;
+        EXPECT_EQ(h.height, 918) << p;
+    }
+    EXPECT_FALSE(fs::exists(out / "P03"));
+
+    const std::string html = fileText(out / "report.html");
+    EXPECT_NE(html.find("Kovács, &quot;Béla&quot; &lt;2&gt;"), std::string::npos);
+    EXPECT_EQ(html.find(oarName), std::string::npos) << "a folder name reaches the page unescaped";
+    EXPECT_NE(html.find("href=\"Kov%C3%A1cs%2C%20%22B%C3%A9la%22%20%3C2%3E/evaluation.jpg\""), std::string::npos);
+    EXPECT_NE(html.find("href=\"../competition/P01/02.sug\""), std::string::npos);
+    EXPECT_NE(html.find(malformed), std::string::npos);
+    EXPECT_NE(html.find("score " + root.string() + " --out " + out.string()), std::string::npos);
+    std::size_t failedCells = 0;
+    for (std::size_t k = html.find("class=\"failed\""); k != std::string::npos; k = html.find("class=\"failed\"", k + 1))
+        ++failedCells;
+    EXPECT_EQ(failedCells, 1u);  // only OrganAtRisk#1 of the second plan
+    for (const char* outside : {"<script", "http:", "https:", "<link", "@import"})
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
     fs::remove_all(dir);
 }
 

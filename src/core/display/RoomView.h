@@ -18,6 +18,9 @@ struct ViewGeometry {
     static constexpr IntPoint kPatientOrigin{kCentreX - 462 / 2 - 7, kCentreY - 461 / 2};
     static constexpr int kInnerRing2 = 350 * 350;  ///< source ring, squared radii
     static constexpr int kOuterRing2 = 355 * 355;
+    /// The crosshair's bars run 0..2·kCrossReach with the room centre at kCrossReach, and the aim
+    /// point stays within kCrossReach px of the room centre.
+    static constexpr int kCrossReach = 225;
 };
 
 /// Source position for a head distance d from the aim point (view-picture coordinates).

@@ -1,6 +1,7 @@
 #include "core/physics/DoseFieldEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #if defined(__SSE2__)
@@ -56,6 +57,93 @@ struct Hit {
     double ax, ay, ex, ey, tNum, den;
 };
 
+// Appends the tissue pixels among columns [from, to] of a row of `width` pixels to `columns`
+// after `count`; returns the new count. These columns need no fan test.
+BEAMLAB_INLINE_ROWS int collectTissue(const std::uint8_t* row, int from, int to, int width, int* columns, int count) {
+    int i = from;
+#if defined(__SSE2__)
+    // Sixteen pixels (48 bytes) at a time: a bit per byte for "below the dark limit" and for
+    // "above the white limit"; a pixel is outside when all three of its bytes share one of them.
+    const int last = std::min(to + 1, width) - 16;
+    const __m128i* dark = reinterpret_cast<const __m128i*>(kDarkLimits);
+    const __m128i white = _mm_set1_epi8(char(220));
+    for (; i <= last; i += 16) {
+        const std::uint8_t* p = row + 3 * i;
+        std::uint64_t isDark = 0, notWhite = 0;
+        for (int v = 0; v < 3; ++v) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
+            isDark |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, dark[v]), dark[v]))) << (16 * v);
+            notWhite |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, white), white))) << (16 * v);
+        }
+        const std::uint64_t isWhite = ~notWhite;
+        const std::uint64_t outside = (isDark & isDark >> 1 & isDark >> 2) | (isWhite & isWhite >> 1 & isWhite >> 2);
+        if ((outside & kPixelBits) == 0) {  // all tissue, as inside the body
+            const __m128i first = _mm_add_epi32(_mm_set1_epi32(i), _mm_set_epi32(3, 2, 1, 0));
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + count + 4 * k),
+                                 _mm_add_epi32(first, _mm_set1_epi32(4 * k)));
+            count += 16;
+            continue;
+        }
+        for (int k = 0; k < 16; ++k) {
+            columns[count] = i + k;
+            count += int(((outside >> (3 * k)) & 1) == 0);
+        }
+    }
+#else
+    (void)width;
+#endif
+    for (; i <= to; ++i) {
+        const std::uint8_t* px = row + 3 * i;
+        columns[count] = i;
+        count += int(!IsOutsideForDose(px[2], px[1], px[0]));
+    }
+    return count;
+}
+
+#if defined(__SSE2__)
+// Two pixels of a row, one per lane, and their rays to the source (end − start of pixel→source).
+struct PairRays {
+    __m128d fi, fj, ex, ey;
+};
+
+// One contour edge per lane: start point and end − start.
+struct EdgeLanes {
+    __m128d ax, ay, ex, ey;
+};
+
+struct PairTest {
+    __m128d den, tNum, hit;
+};
+
+// The edge test of DoseFieldEngine::depthOfPixel, lane by lane.
+BEAMLAB_INLINE_ROWS PairTest testPair(const PairRays& r, const EdgeLanes& e) {
+    const __m128d zero = _mm_setzero_pd(), signBit = _mm_set1_pd(-0.0);
+    const __m128d den = _mm_sub_pd(_mm_mul_pd(e.ey, r.ex), _mm_mul_pd(e.ex, r.ey));
+    const __m128d wx = _mm_sub_pd(r.fi, e.ax), wy = _mm_sub_pd(r.fj, e.ay);
+    const __m128d tNum = _mm_sub_pd(_mm_mul_pd(wy, r.ex), _mm_mul_pd(r.ey, wx));
+    const __m128d uNum = _mm_sub_pd(_mm_mul_pd(wy, e.ex), _mm_mul_pd(e.ey, wx));
+    // Flipping the sign bit where den < 0 is the exact product with −1.
+    const __m128d flip = _mm_and_pd(_mm_cmplt_pd(den, zero), signBit);
+    const __m128d d = _mm_xor_pd(den, flip), t = _mm_xor_pd(tNum, flip), u = _mm_xor_pd(uNum, flip);
+    return PairTest{den, tNum,
+                    _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmplt_pd(t, d)),
+                               _mm_and_pd(_mm_cmpge_pd(u, zero), _mm_cmplt_pd(u, d)))};
+}
+
+// The depths of both pixels from their hits, with the expressions of DoseFieldEngine::depthOfPixel.
+BEAMLAB_INLINE_ROWS __m128d depthsOfPair(const PairRays& r, const EdgeLanes& hit, __m128d tNum, __m128d den) {
+    const __m128d t = _mm_div_pd(tNum, den);
+    const __m128d dx = _mm_sub_pd(_mm_add_pd(hit.ax, _mm_mul_pd(t, hit.ex)), r.fi);
+    const __m128d dy = _mm_sub_pd(_mm_add_pd(hit.ay, _mm_mul_pd(t, hit.ey)), r.fj);
+    return _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+}
+
+// `value` in the lanes where `take` is all ones, `kept` elsewhere.
+BEAMLAB_INLINE_ROWS __m128d pick(__m128d take, __m128d value, __m128d kept) {
+    return _mm_or_pd(_mm_and_pd(take, value), _mm_andnot_pd(take, kept));
+}
+#endif
 }  // namespace
 
 DoseFieldEngine::DoseFieldEngine(Isa isa)
@@ -83,6 +171,20 @@ int DoseFieldEngine::bucketOf(double key) const {
 }
 
 bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
+    Box box;
+    if (!fitsFastPath(in, width, height, box)) return false;
+    placeSourceAndFan(in, width);
+    if (!chooseReference(box)) return false;
+    double boxLo = 0, boxHi = 0;
+    if (!keyRangeOfBox(box, boxLo, boxHi)) return false;
+    narrowKeysToFan(in, boxLo, boxHi);
+    const int edgeCount = measureEdges(*in.contour);
+    sizeIndex(edgeCount);
+    fillIndex(edgeCount);
+    return true;
+}
+
+bool DoseFieldEngine::fitsFastPath(const FieldInputs& in, int width, int height, Box& box) {
     const double a = in.beamAngleRad, w = in.beamHalfAngle;
     // The half-plane form of the fan test needs a fan narrower than a half turn, and the literal
     // test's three 2π shifts cover every direction only while |a| stays below 2π.
@@ -94,17 +196,22 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
     const int count = std::max(contour.count, 0);
     if (count > int(contour.points.size())) return false;
 
-    long long xmin = 0, xmax = width - 1, ymin = 0, ymax = height - 1;
+    box = {0, width - 1, 0, height - 1};
     for (int k = 0; k < count; ++k) {
         const IntPoint p = contour.points[std::size_t(k)];
         if (std::llabs(p.x) > kMaxCoordinate || std::llabs(p.y) > kMaxCoordinate) return false;
-        xmin = std::min<long long>(xmin, p.x);
-        xmax = std::max<long long>(xmax, p.x);
-        ymin = std::min<long long>(ymin, p.y);
-        ymax = std::max<long long>(ymax, p.y);
+        box.xmin = std::min<long long>(box.xmin, p.x);
+        box.xmax = std::max<long long>(box.xmax, p.x);
+        box.ymin = std::min<long long>(box.ymin, p.y);
+        box.ymax = std::max<long long>(box.ymax, p.y);
     }
-    m_srcX = double(sx);
-    m_srcY = double(sy);
+    return true;
+}
+
+void DoseFieldEngine::placeSourceAndFan(const FieldInputs& in, int width) {
+    const double a = in.beamAngleRad, w = in.beamHalfAngle;
+    m_srcX = double((long long)in.sourcePos.x - in.patientOrigin.x);
+    m_srcY = double((long long)in.sourcePos.y - in.patientOrigin.y);
     m_width = width;
     m_c1 = std::cos(a - w);
     m_s1 = std::sin(a - w);
@@ -112,63 +219,71 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
     m_s2 = std::sin(a + w);
     m_ca = std::cos(a);
     m_sa = std::sin(a);
+}
+
+bool DoseFieldEngine::chooseReference(const Box& box) {
     // The reference direction halves the angle under which the source sees the box that holds
     // every pixel and contour point (measured from the direction to its centre, which lies inside).
-    double cx = 0.5 * double(xmin + xmax) - m_srcX, cy = 0.5 * double(ymin + ymax) - m_srcY;
+    double cx = 0.5 * double(box.xmin + box.xmax) - m_srcX, cy = 0.5 * double(box.ymin + box.ymax) - m_srcY;
     const double centreLength = std::hypot(cx, cy);
     if (!(centreLength > 0)) return false;
     cx /= centreLength;
     cy /= centreLength;
     double angleLo = 0, angleHi = 0;
-    for (const long long x : {xmin, xmax})
-        for (const long long y : {ymin, ymax}) {
-            const double vx = double(x) - m_srcX, vy = double(y) - m_srcY;
-            const double angle = std::atan2(cx * vy - cy * vx, cx * vx + cy * vy);
-            angleLo = std::min(angleLo, angle);
-            angleHi = std::max(angleHi, angle);
-        }
+    for (const auto& [x, y] : box.corners()) {
+        const double vx = x - m_srcX, vy = y - m_srcY;
+        const double angle = std::atan2(cx * vy - cy * vx, cx * vx + cy * vy);
+        angleLo = std::min(angleLo, angle);
+        angleHi = std::max(angleHi, angle);
+    }
     const double mid = 0.5 * (angleLo + angleHi);
     m_refX = cx * std::cos(mid) - cy * std::sin(mid);
     m_refY = cx * std::sin(mid) + cy * std::cos(mid);
+    return true;
+}
 
+bool DoseFieldEngine::keyRangeOfBox(const Box& box, double& keyLo, double& keyHi) const {
     // Every pixel and contour point lies in the box; if its corners are all in front of the
     // source, so is everything in it, and the key range of the corners bounds every key.
-    double boxLo = INFINITY, boxHi = -INFINITY;
-    for (const long long x : {xmin, xmax}) {
-        for (const long long y : {ymin, ymax}) {
-            const double vx = double(x) - m_srcX, vy = double(y) - m_srcY;
-            const double along = m_refX * vx + m_refY * vy;
-            if (!(along >= kMinCosine * std::hypot(vx, vy))) return false;
-            const double key = keyOf(double(x), double(y));
-            boxLo = std::min(boxLo, key);
-            boxHi = std::max(boxHi, key);
-        }
+    keyLo = INFINITY;
+    keyHi = -INFINITY;
+    for (const auto& [x, y] : box.corners()) {
+        const double vx = x - m_srcX, vy = y - m_srcY;
+        const double along = m_refX * vx + m_refY * vy;
+        if (!(along >= kMinCosine * std::hypot(vx, vy))) return false;
+        const double key = keyOf(x, y);
+        keyLo = std::min(keyLo, key);
+        keyHi = std::max(keyHi, key);
     }
-    boxLo -= 1e-9 * (1 + std::abs(boxLo));
-    boxHi += 1e-9 * (1 + std::abs(boxHi));
+    keyLo -= 1e-9 * (1 + std::abs(keyLo));
+    keyHi += 1e-9 * (1 + std::abs(keyHi));
+    return true;
+}
 
+void DoseFieldEngine::narrowKeysToFan(const FieldInputs& in, double boxLo, double boxHi) {
     // Only directions inside the fan are ever looked up, so the buckets cover just those.
+    const double a = in.beamAngleRad, w = in.beamHalfAngle;
     double lo = boxLo, hi = boxHi;
-    {
-        const double v1x = -std::cos(a - w), v1y = std::sin(a - w);
-        const double v2x = -std::cos(a + w), v2y = std::sin(a + w);
-        const double d1 = m_refX * v1x + m_refY * v1y, d2 = m_refX * v2x + m_refY * v2y;
-        if (d1 > kMinCosine && d2 > kMinCosine) {
-            const double k1 = (m_refX * v1y - m_refY * v1x) / d1;
-            const double k2 = (m_refX * v2y - m_refY * v2x) / d2;
-            const double margin = 1e-5 * (1 + std::max(std::abs(k1), std::abs(k2)));
-            lo = std::max(lo, std::min(k1, k2) - margin);
-            hi = std::min(hi, std::max(k1, k2) + margin);
-            if (!(lo < hi)) {
-                lo = boxLo;
-                hi = boxHi;
-            }
+    const double v1x = -std::cos(a - w), v1y = std::sin(a - w);
+    const double v2x = -std::cos(a + w), v2y = std::sin(a + w);
+    const double d1 = m_refX * v1x + m_refY * v1y, d2 = m_refX * v2x + m_refY * v2y;
+    if (d1 > kMinCosine && d2 > kMinCosine) {
+        const double k1 = (m_refX * v1y - m_refY * v1x) / d1;
+        const double k2 = (m_refX * v2y - m_refY * v2x) / d2;
+        const double margin = 1e-5 * (1 + std::max(std::abs(k1), std::abs(k2)));
+        lo = std::max(lo, std::min(k1, k2) - margin);
+        hi = std::min(hi, std::max(k1, k2) + margin);
+        if (!(lo < hi)) {
+            lo = boxLo;
+            hi = boxHi;
         }
     }
     m_keyLo = lo;
     m_keyHi = hi;
+}
 
-    const int edgeCount = std::max(count - 1, 0);
+int DoseFieldEngine::measureEdges(const Contour& contour) {
+    const int edgeCount = std::max(std::max(contour.count, 0) - 1, 0);
     if (edgeCount > int(m_edges.size())) {  // only a contour larger than the picture's ever grows these
         m_edges.resize(std::size_t(edgeCount));
         m_edgeKeyLo.resize(std::size_t(edgeCount));
@@ -186,7 +301,10 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
         m_edgeKeyLo[std::size_t(e)] = std::min(kA, kB) - margin;
         m_edgeKeyHi[std::size_t(e)] = std::max(kA, kB) + margin;
     }
+    return edgeCount;
+}
 
+void DoseFieldEngine::sizeIndex(int edgeCount) {
     // Fewer buckets when the index would not fit: coarser, never wrong.
     long long total = 0;
     int indexed = 0;
@@ -209,7 +327,13 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
         if (total <= (long long)m_entries.size() || m_bucketCount == 1) break;
     }
     if (total > (long long)m_entries.size()) m_entries.resize(std::size_t(total));
+    m_stats.indexedEdges = indexed;
+    m_stats.buckets = m_bucketCount;
+    m_stats.entries = int(total);
+}
 
+void DoseFieldEngine::fillIndex(int edgeCount) {
+    // A counting sort: bucket sizes, their offsets, then each edge into its buckets in contour order.
     int* const start = m_bucketStart.data();
     for (int b = 0; b <= m_bucketCount; ++b) start[b] = 0;
     for (int e = 0; e < edgeCount; ++e)
@@ -219,12 +343,8 @@ bool DoseFieldEngine::buildIndex(const FieldInputs& in, int width, int height) {
         m_fill[std::size_t(b)] = start[b];
     }
     for (int e = 0; e < edgeCount; ++e)
-        for (int b = m_edgeFirst[std::size_t(e)]; b <= m_edgeLast[std::size_t(e)]; ++b) m_entries[std::size_t(m_fill[std::size_t(b)]++)] = e;
-
-    m_stats.indexedEdges = indexed;
-    m_stats.buckets = m_bucketCount;
-    m_stats.entries = int(total);
-    return true;
+        for (int b = m_edgeFirst[std::size_t(e)]; b <= m_edgeLast[std::size_t(e)]; ++b)
+            m_entries[std::size_t(m_fill[std::size_t(b)]++)] = e;
 }
 
 void DoseFieldEngine::compute(const FieldInputs& in, DoseGrid& doseRate) {
@@ -276,31 +396,45 @@ BEAMLAB_INLINE_ROWS void DoseFieldEngine::rows(const FieldInputs& in, DoseGrid& 
     }
 }
 
-void DoseFieldEngine::computeRows(const FieldInputs& in, DoseGrid& doseRate, int height) { rows(in, doseRate, height); }
+void DoseFieldEngine::computeRows(const FieldInputs& in, DoseGrid& doseRate, int height) {
+    rows(in, doseRate, height);
+}
 
 #if BEAMLAB_ROWS_FOR_AVX2
 // The same source for processors with AVX2: shorter instruction encodings and SSE4 rounding. FMA
 // stays off, since a fused multiply-add rounds once where the literal evaluation rounds twice.
-__attribute__((target("avx2"))) void DoseFieldEngine::computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate, int height) {
+__attribute__((target("avx2"))) void DoseFieldEngine::computeRowsAvx2(const FieldInputs& in, DoseGrid& doseRate,
+                                                                      int height) {
     rows(in, doseRate, height);
 }
 #endif
 
 BEAMLAB_INLINE_ROWS int DoseFieldEngine::collectFanPixels(const FieldInputs& in, int j, DoseGrid& doseRate) {
+    const FanLines lines = fanLinesOfRow(j);
+    RowSpan span;
+    if (!spanOfRow(lines, span)) return 0;
+    int count = collectNearFanEdge(in, j, lines, span.first, std::min(span.sureFirst, span.last + 1), 0, doseRate);
+    count = collectTissue(in.patient->row(j), span.sureFirst, span.sureLast, in.patient->width(), m_rowColumns.data(),
+                          count);
+    return collectNearFanEdge(in, j, lines, std::max(span.sureLast + 1, span.sureFirst), span.last + 1, count,
+                              doseRate);
+}
+
+BEAMLAB_INLINE_ROWS DoseFieldEngine::FanLines DoseFieldEngine::fanLinesOfRow(int j) const {
     // Signed distances (px) of a pixel's direction d to the source (x right, y up) from the fan's
     // three bounding half-planes: left of its lower edge, right of its upper edge, ahead of the
     // source. All three are ≥ 0 exactly inside the fan, and each is linear along the row.
-    const double fj = j;
-    const double ey = m_srcY - fj;
-    const double slope1 = m_s1, off1 = -m_c1 * ey - m_s1 * m_srcX;
-    const double slope2 = -m_s2, off2 = m_s2 * m_srcX + m_c2 * ey;
-    const double slope3 = -m_ca, off3 = m_ca * m_srcX - m_sa * ey;
+    const double ey = m_srcY - double(j);
+    return {
+        {{m_s1, -m_c1 * ey - m_s1 * m_srcX}, {-m_s2, m_s2 * m_srcX + m_c2 * ey}, {-m_ca, m_ca * m_srcX - m_sa * ey}}};
+}
 
+BEAMLAB_INLINE_ROWS bool DoseFieldEngine::spanOfRow(const FanLines& lines, RowSpan& span) const {
     // Columns where every distance is at least −kSpanMargin (the fan with room to spare), and
     // within them those where every distance is at least +kSpanMargin (surely inside).
     double lo = 0, hi = m_width - 1, innerLo = 0, innerHi = m_width - 1;
     bool empty = false;
-    for (const auto& [slope, off] : {std::pair{slope1, off1}, std::pair{slope2, off2}, std::pair{slope3, off3}}) {
+    for (const auto& [slope, off] : lines) {
         if (slope > 0) {
             lo = std::max(lo, (-kSpanMargin - off) / slope);
             innerLo = std::max(innerLo, (kSpanMargin - off) / slope);
@@ -312,73 +446,37 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::collectFanPixels(const FieldInputs& in,
             if (off < -kSpanMargin) empty = true;
         }
     }
-    if (empty || !(lo <= hi)) return 0;
+    if (empty || !(lo <= hi)) return false;
     const int i0 = int(std::floor(lo)), i1 = int(std::ceil(hi));
     // The sure part, one column narrower at each end so that rounding of its ends cannot matter.
-    int ia = i1 + 1, ib = i1;
+    span = {i0, i1, i1 + 1, i1};
     if (innerLo <= innerHi) {
-        ia = std::max(i0, int(std::ceil(innerLo)) + 1);
-        ib = std::min(i1, int(std::floor(innerHi)) - 1);
-        if (ia > ib) ia = i1 + 1, ib = i1;
+        span.sureFirst = std::max(i0, int(std::ceil(innerLo)) + 1);
+        span.sureLast = std::min(i1, int(std::floor(innerHi)) - 1);
+        if (span.sureFirst > span.sureLast) span.sureFirst = i1 + 1, span.sureLast = i1;
     }
+    return true;
+}
 
+int DoseFieldEngine::collectNearFanEdge(const FieldInputs& in, int j, const FanLines& lines, int from, int to,
+                                        int count, DoseGrid& doseRate) {
     const std::uint8_t* row = in.patient->row(j);
     int* const columns = m_rowColumns.data();
-    int count = 0;
-    auto nearEdge = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const std::uint8_t* px = row + 3 * i;
-            if (IsOutsideForDose(px[2], px[1], px[0])) continue;
-            const double fi = i;
-            const double g1 = slope1 * fi + off1, g2 = slope2 * fi + off2, g3 = slope3 * fi + off3;
-            if (g1 < -kFanMargin || g2 < -kFanMargin || g3 < -kFanMargin) continue;
-            if (g1 >= kFanMargin && g2 >= kFanMargin && g3 >= kFanMargin) {
-                columns[count++] = i;
-            } else {
-                ++m_stats.borderlinePixels;
-                doseRate.at(i, j) = DoseRateAt(in, row, i, j);
-            }
-        }
-    };
-    nearEdge(i0, std::min(ia, i1 + 1));
-    int i = ia;
-#if defined(__SSE2__)
-    {
-        // Sixteen pixels (48 bytes) at a time: a bit per byte for "below the dark limit" and for
-        // "above the white limit"; a pixel is outside when all three of its bytes share one of them.
-        const int last = std::min(ib + 1, in.patient->width()) - 16;
-        const __m128i* dark = reinterpret_cast<const __m128i*>(kDarkLimits);
-        const __m128i white = _mm_set1_epi8(char(220));
-        for (; i <= last; i += 16) {
-            const std::uint8_t* p = row + 3 * i;
-            std::uint64_t isDark = 0, notWhite = 0;
-            for (int v = 0; v < 3; ++v) {
-                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
-                isDark |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, dark[v]), dark[v]))) << (16 * v);
-                notWhite |= std::uint64_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, white), white))) << (16 * v);
-            }
-            const std::uint64_t isWhite = ~notWhite;
-            const std::uint64_t outside = (isDark & isDark >> 1 & isDark >> 2) | (isWhite & isWhite >> 1 & isWhite >> 2);
-            if ((outside & kPixelBits) == 0) {  // all tissue, as inside the body
-                const __m128i first = _mm_add_epi32(_mm_set1_epi32(i), _mm_set_epi32(3, 2, 1, 0));
-                for (int k = 0; k < 4; ++k)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + count + 4 * k), _mm_add_epi32(first, _mm_set1_epi32(4 * k)));
-                count += 16;
-                continue;
-            }
-            for (int k = 0; k < 16; ++k) {
-                columns[count] = i + k;
-                count += int(((outside >> (3 * k)) & 1) == 0);
-            }
-        }
-    }
-#endif
-    for (; i <= ib; ++i) {
+    const auto& [line1, line2, line3] = lines;
+    for (int i = from; i < to; ++i) {
         const std::uint8_t* px = row + 3 * i;
-        columns[count] = i;
-        count += int(!IsOutsideForDose(px[2], px[1], px[0]));
+        if (IsOutsideForDose(px[2], px[1], px[0])) continue;
+        const double fi = i;
+        const double g1 = line1.slope * fi + line1.off, g2 = line2.slope * fi + line2.off,
+                     g3 = line3.slope * fi + line3.off;
+        if (g1 < -kFanMargin || g2 < -kFanMargin || g3 < -kFanMargin) continue;
+        if (g1 >= kFanMargin && g2 >= kFanMargin && g3 >= kFanMargin) {
+            columns[count++] = i;
+        } else {
+            ++m_stats.borderlinePixels;
+            doseRate.at(i, j) = DoseRateAt(in, row, i, j);
+        }
     }
-    nearEdge(std::max(ib + 1, ia), i1 + 1);
     return count;
 }
 
@@ -422,7 +520,8 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::assignBuckets(const FieldInputs& in, in
         if (std::min(kFirst, kLast) >= m_keyLo + margin && std::max(kFirst, kLast) <= m_keyHi - margin) {
             const __m128d zero = _mm_setzero_pd();
             for (; n + 1 < count; n += 2) {
-                const __m128d key = keysOf(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n))));
+                const __m128d key =
+                    keysOf(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n))));
                 const __m128d at = _mm_min_pd(_mm_max_pd(_mm_mul_pd(_mm_sub_pd(key, lo), scale), zero), last);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(buckets + n), _mm_cvttpd_epi32(at));
             }
@@ -450,118 +549,105 @@ BEAMLAB_INLINE_ROWS int DoseFieldEngine::assignBuckets(const FieldInputs& in, in
 }
 
 BEAMLAB_INLINE_ROWS void DoseFieldEngine::computeDepths(int j, int count) {
+    long long tests = 0;
+    int n = 0;
+#if defined(__SSE2__)
+    n = depthsInPairs(j, count, tests);
+#endif
+    const int* const columns = m_rowColumns.data();
+    const int* const buckets = m_rowBuckets.data();
+    for (; n < count; ++n) m_rowDepths[std::size_t(n)] = depthOfPixel(columns[n], buckets[n], j, tests);
+    m_stats.edgeTests += tests;
+}
+
+BEAMLAB_INLINE_ROWS double DoseFieldEngine::depthOfPixel(int i, int bucket, int j, long long& tests) const {
+    // The first edge in contour order that the segment pixel→source meets, with the arithmetic of
+    // SegmentsIntersect: its numerators and denominator are exact integers, so comparing them
+    // (signs made positive) decides exactly what its quotients decide. Without an edge, a made-up
+    // hit at the pixel itself gives the depth 0 exactly.
+    const double fi = i, fj = j;
+    const double ex = m_srcX - fi, ey = m_srcY - fj;
+    Hit h{fi, fj, 0, 0, 0, 1};
+    const int end = m_bucketStart[std::size_t(bucket) + 1];
+    for (int k = m_bucketStart[std::size_t(bucket)]; k < end; ++k) {
+        const Edge& E = m_edges[std::size_t(m_entries[std::size_t(k)])];
+        ++tests;
+        const double den = E.ey * ex - E.ex * ey;
+        const double wx = fi - E.ax, wy = fj - E.ay;
+        const double tNum = wy * ex - ey * wx;
+        const double uNum = wy * E.ex - E.ey * wx;
+        const double sign = den < 0 ? -1.0 : 1.0;
+        const double d = den * sign, t = tNum * sign, u = uNum * sign;
+        if ((t >= 0) & (t < d) & (u >= 0) & (u < d)) {
+            h = Hit{E.ax, E.ay, E.ex, E.ey, tNum, den};
+            break;
+        }
+    }
+    // From the hit, the expressions of SegmentsIntersect and DepthAlongRay.
+    const double t = h.tNum / h.den;
+    const double hx = h.ax + t * h.ex, hy = h.ay + t * h.ey;
+    const double dx = hx - i, dy = hy - fj;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+#if defined(__SSE2__)
+BEAMLAB_INLINE_ROWS int DoseFieldEngine::depthsInPairs(int j, int count, long long& tests) {
+    // Two pixels at a time, each lane walking its own bucket: the same tests as depthOfPixel, and
+    // from the hit the same expressions, lane by lane.
     const int* const columns = m_rowColumns.data();
     const int* const buckets = m_rowBuckets.data();
     double* const depths = m_rowDepths.data();
     const Edge* const edges = m_edges.data();
     const int* const entries = m_entries.data();
     const int* const bucketStart = m_bucketStart.data();
-    const double fj = j, sx = m_srcX, ey = m_srcY - fj;
-    long long tests = 0;
-
-    // The first edge in contour order that the segment pixel→source meets, with the arithmetic of
-    // SegmentsIntersect: its numerators and denominator are exact integers, so comparing them
-    // (signs made positive) decides exactly what its quotients decide. Without an edge, a made-up
-    // hit at the pixel itself gives the depth 0 exactly.
-    auto firstHit = [&](int n) {
-        const double fi = columns[n];
-        const double ex = sx - fi;
-        const int b = buckets[n];
-        const int end = bucketStart[b + 1];
-        for (int k = bucketStart[b]; k < end; ++k) {
-            const Edge& E = edges[entries[k]];
-            ++tests;
-            const double den = E.ey * ex - E.ex * ey;
-            const double wx = fi - E.ax, wy = fj - E.ay;
-            const double tNum = wy * ex - ey * wx;
-            const double uNum = wy * E.ex - E.ey * wx;
-            const double sign = den < 0 ? -1.0 : 1.0;
-            const double d = den * sign, t = tNum * sign, u = uNum * sign;
-            if ((t >= 0) & (t < d) & (u >= 0) & (u < d)) return Hit{E.ax, E.ay, E.ex, E.ey, tNum, den};
-        }
-        return Hit{fi, fj, 0, 0, 0, 1};
-    };
-
-    // Two pixels at a time, each lane walking its own bucket: the same tests as firstHit, and from
-    // the hit the expressions of SegmentsIntersect and DepthAlongRay, lane by lane.
-    int n = 0;
-#if defined(__SSE2__)
-    const __m128d vfj = _mm_set1_pd(fj), vey = _mm_set1_pd(ey), vsx = _mm_set1_pd(sx);
-    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0), signBit = _mm_set1_pd(-0.0);
+    const __m128d fj = _mm_set1_pd(j), ey = _mm_set1_pd(m_srcY - double(j)), sx = _mm_set1_pd(m_srcX);
     static constexpr Edge kNoEdge{0, 0, 0, 0};  // never hit: its denominator is 0
-    struct Test {
-        __m128d den, tNum, hit;
-    };
+    int n = 0;
     for (; n + 1 < count; n += 2) {
         const __m128d fi = _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns + n)));
-        const __m128d ex = _mm_sub_pd(vsx, fi);
-        auto test = [&](__m128d eax, __m128d eay, __m128d eex, __m128d eey) {
-            const __m128d den = _mm_sub_pd(_mm_mul_pd(eey, ex), _mm_mul_pd(eex, vey));
-            const __m128d wx = _mm_sub_pd(fi, eax), wy = _mm_sub_pd(vfj, eay);
-            const __m128d tNum = _mm_sub_pd(_mm_mul_pd(wy, ex), _mm_mul_pd(vey, wx));
-            const __m128d uNum = _mm_sub_pd(_mm_mul_pd(wy, eex), _mm_mul_pd(eey, wx));
-            // Flipping the sign bit where den < 0 is the exact product with −1.
-            const __m128d flip = _mm_and_pd(_mm_cmplt_pd(den, zero), signBit);
-            const __m128d d = _mm_xor_pd(den, flip), t = _mm_xor_pd(tNum, flip), u = _mm_xor_pd(uNum, flip);
-            return Test{den, tNum, _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmplt_pd(t, d)),
-                                              _mm_and_pd(_mm_cmpge_pd(u, zero), _mm_cmplt_pd(u, d)))};
-        };
-        auto storeDepths = [&](__m128d ax, __m128d ay, __m128d eex, __m128d eey, __m128d tNum, __m128d den) {
-            const __m128d t = _mm_div_pd(tNum, den);
-            const __m128d dx = _mm_sub_pd(_mm_add_pd(ax, _mm_mul_pd(t, eex)), fi);
-            const __m128d dy = _mm_sub_pd(_mm_add_pd(ay, _mm_mul_pd(t, eey)), vfj);
-            _mm_storeu_pd(depths + n, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
-        };
+        const PairRays rays{fi, fj, _mm_sub_pd(sx, fi), ey};
         int k0 = bucketStart[buckets[n]], end0 = bucketStart[buckets[n] + 1];
         int k1 = bucketStart[buckets[n + 1]], end1 = bucketStart[buckets[n + 1] + 1];
         // Neighbours mostly meet the same edge, the first candidate of both their buckets: a branch
         // that is almost always taken, where comparing buckets would go either way.
         if (k0 < end0 && k1 < end1 && entries[k0] == entries[k1]) {
             const Edge& E = edges[entries[k0]];
-            const __m128d eax = _mm_set1_pd(E.ax), eay = _mm_set1_pd(E.ay), eex = _mm_set1_pd(E.ex), eey = _mm_set1_pd(E.ey);
-            const Test r = test(eax, eay, eex, eey);
+            const EdgeLanes edge{_mm_set1_pd(E.ax), _mm_set1_pd(E.ay), _mm_set1_pd(E.ex), _mm_set1_pd(E.ey)};
+            const PairTest r = testPair(rays, edge);
             if (_mm_movemask_pd(r.hit) == 3) {
                 tests += 2;
-                storeDepths(eax, eay, eex, eey, r.tNum, r.den);
+                _mm_storeu_pd(depths + n, depthsOfPair(rays, edge, r.tNum, r.den));
                 continue;
             }
         }
         // Without a hit, a made-up one at the pixel itself gives the depth 0 exactly.
-        __m128d hax = fi, hay = vfj, hex = zero, hey = zero, hTNum = zero, hDen = one;
+        const __m128d zero = _mm_setzero_pd();
+        EdgeLanes hitEdge{fi, fj, zero, zero};
+        __m128d hitTNum = zero, hitDen = _mm_set1_pd(1.0);
         int open = int(k0 < end0) | int(k1 < end1) << 1;
         while (open) {
             const Edge& A = open & 1 ? edges[entries[k0]] : kNoEdge;
             const Edge& B = open & 2 ? edges[entries[k1]] : kNoEdge;
             tests += (open & 1) + (open >> 1);
-            const __m128d eax = _mm_set_pd(B.ax, A.ax), eay = _mm_set_pd(B.ay, A.ay);
-            const __m128d eex = _mm_set_pd(B.ex, A.ex), eey = _mm_set_pd(B.ey, A.ey);
-            const Test r = test(eax, eay, eex, eey);
+            const EdgeLanes edge{_mm_set_pd(B.ax, A.ax), _mm_set_pd(B.ay, A.ay), _mm_set_pd(B.ex, A.ex),
+                                 _mm_set_pd(B.ey, A.ey)};
+            const PairTest r = testPair(rays, edge);
             const int hits = _mm_movemask_pd(r.hit) & open;
             if (hits) {
                 const __m128d take = _mm_castsi128_pd(_mm_set_epi64x(-(hits >> 1), -(hits & 1)));
-                auto pick = [&](__m128d& into, __m128d value) { into = _mm_or_pd(_mm_and_pd(take, value), _mm_andnot_pd(take, into)); };
-                pick(hax, eax);
-                pick(hay, eay);
-                pick(hex, eex);
-                pick(hey, eey);
-                pick(hTNum, r.tNum);
-                pick(hDen, r.den);
+                hitEdge = {pick(take, edge.ax, hitEdge.ax), pick(take, edge.ay, hitEdge.ay),
+                           pick(take, edge.ex, hitEdge.ex), pick(take, edge.ey, hitEdge.ey)};
+                hitTNum = pick(take, r.tNum, hitTNum);
+                hitDen = pick(take, r.den, hitDen);
                 open &= ~hits;
             }
             if (open & 1 && ++k0 == end0) open &= ~1;
             if (open & 2 && ++k1 == end1) open &= ~2;
         }
-        storeDepths(hax, hay, hex, hey, hTNum, hDen);
+        _mm_storeu_pd(depths + n, depthsOfPair(rays, hitEdge, hitTNum, hitDen));
     }
-#endif
-    for (; n < count; ++n) {
-        const Hit h = firstHit(n);
-        const double t = h.tNum / h.den;
-        const double hx = h.ax + t * h.ex, hy = h.ay + t * h.ey;
-        const double dx = hx - columns[n], dy = hy - fj;
-        depths[n] = std::sqrt(dx * dx + dy * dy);
-    }
-    m_stats.edgeTests += tests;
+    return n;
 }
+#endif
 
 }  // namespace beamlab

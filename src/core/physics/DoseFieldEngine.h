@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/physics/DoseField.h"
@@ -62,14 +64,64 @@ private:
 
     /// Builds the direction index for the source of `in`; false when the inputs need the literal path.
     bool buildIndex(const FieldInputs& in, int width, int height);
+
+    // The stages of buildIndex, in order.
+    struct Box {
+        long long xmin, xmax, ymin, ymax;  // holds every pixel and contour point
+        std::array<std::pair<double, double>, 4> corners() const {
+            return {{{double(xmin), double(ymin)}, {double(xmin), double(ymax)}, {double(xmax), double(ymin)},
+                     {double(xmax), double(ymax)}}};
+        }
+    };
+    /// False when the inputs break the fast path's assumptions; else `box` holds every pixel and
+    /// contour point.
+    static bool fitsFastPath(const FieldInputs& in, int width, int height, Box& box);
+    void placeSourceAndFan(const FieldInputs& in, int width);
+    /// The direction keys are measured from; false when the source is the box's centre.
+    bool chooseReference(const Box& box);
+    /// The key range of the box, slightly widened; false when part of it is not well in front of
+    /// the source.
+    bool keyRangeOfBox(const Box& box, double& keyLo, double& keyHi) const;
+    void narrowKeysToFan(const FieldInputs& in, double boxLo, double boxHi);
+    /// Each contour edge and the keys under which the source sees it; returns the edge count.
+    int measureEdges(const Contour& contour);
+    /// The finest bucket count whose index fits the entry store, and each edge's bucket range.
+    void sizeIndex(int edgeCount);
+    /// Each bucket's edges, ascending.
+    void fillIndex(int edgeCount);
+
+    /// Signed distance (px) of a pixel's direction from one of the fan's bounding half-planes,
+    /// linear along a row: slope · column + offset.
+    struct FanLine {
+        double slope, off;
+    };
+    using FanLines = std::array<FanLine, 3>;
+    /// A row's columns: [first, last] holds every pixel that may be in the fan, and
+    /// [sureFirst, sureLast] (empty when sureFirst > sureLast) only pixels surely inside it.
+    struct RowSpan {
+        int first, last, sureFirst, sureLast;
+    };
+
     /// Tissue pixels of row j surely inside the fan go to m_rowColumns (their count is returned);
     /// the few the fan test's rounding could decide either way get the literal value at once.
     int collectFanPixels(const FieldInputs& in, int j, DoseGrid& doseRate);
+    FanLines fanLinesOfRow(int j) const;
+    bool spanOfRow(const FanLines& lines, RowSpan& span) const;
+    /// Columns [from, to) of row j, tested pixel by pixel against the fan; appends after `count`.
+    int collectNearFanEdge(const FieldInputs& in, int j, const FanLines& lines, int from, int to, int count,
+                           DoseGrid& doseRate);
+
     /// Direction buckets of the collected pixels; pixels outside the index get the literal value
     /// and leave the list. Returns the new count.
     int assignBuckets(const FieldInputs& in, int j, int count, DoseGrid& doseRate);
+
     /// Depth in pixels of each collected pixel, into m_rowDepths.
     void computeDepths(int j, int count);
+    /// Depths of the first pixels two at a time; returns how many it did.
+    int depthsInPairs(int j, int count, long long& tests);
+    /// The same search for one pixel: the row's last odd one, or every one without SSE2.
+    double depthOfPixel(int i, int bucket, int j, long long& tests) const;
+
     double keyOf(double x, double y) const;
     int bucketOf(double key) const;
 

@@ -1,0 +1,169 @@
+#include "ScoreCommand.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <ostream>
+
+#include "HeadlessGui.h"
+#include "core/app/PatientAsset.h"
+#include "core/data/TextTable.h"
+#include "core/evaluation/JpegWriter.h"
+#include "core/scoring/CompetitionScoring.h"
+#include "core/scoring/ScoreReport.h"
+#include "core/scoring/ScoreTable.h"
+#include "core/treatment/ProgramFile.h"
+#include "render/EvaluationPicture.h"
+
+namespace beamlab::cli {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ScoreArgs {
+    fs::path root, out;
+    std::string pick;
+    unsigned threads = 0;
+};
+
+/// The arguments, or an error message.
+std::string ParseScoreArgs(const std::vector<std::string>& args, ScoreArgs& a) {
+    bool haveRoot = false, haveOut = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool valued = arg == "--out" || arg == "--pick" || arg == "--threads";
+        if (valued && i + 1 >= args.size()) return arg + " needs a value";
+        if (arg == "--out") {
+            if (haveOut) return "--out is given twice";
+            a.out = args[++i];
+            haveOut = true;
+        } else if (arg == "--pick") {
+            a.pick = args[++i];
+            if (a.pick.find('/') != std::string::npos || !scoring::IsProgramFileName(a.pick))
+                return "--pick: '" + a.pick + "' is not the name of a .sug file";
+        } else if (arg == "--threads") {
+            const std::string& t = args[++i];
+            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), a.threads);
+            if (ec != std::errc() || end != t.data() + t.size() || a.threads < 1 || a.threads > 256)
+                return "--threads: '" + t + "' is not a number of threads (1..256)";
+        } else if (arg.rfind("--", 0) == 0) {
+            return "unknown option " + arg;
+        } else if (haveRoot) {
+            return "unexpected argument '" + arg + "'";
+        } else {
+            a.root = arg;
+            haveRoot = true;
+        }
+    }
+    if (!haveRoot) return "score needs the competition folder";
+    if (!haveOut) return "--out DIR is required";
+    return {};
+}
+
+/// The command line as it can be typed again: arguments with shell characters single-quoted.
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line = "beamlab-eval";
+    for (const std::string& a : args) {
+        const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789-_./=+:,@%") == std::string::npos;
+        if (plain) {
+            line += " " + a;
+            continue;
+        }
+        line += " '";
+        for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += "'";
+    }
+    return line;
+}
+
+std::string UtcNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return buf;
+}
+
+}  // namespace
+
+std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
+                                                                                  const TextTable& texts) {
+    return [outDir, &texts](const scoring::ProgramScore& s) {
+        const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
+        std::error_code dirError;
+        fs::create_directories(file.parent_path(), dirError);
+        if (dirError) return file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")";
+        const QImage picture = render::RenderEvaluationPicture(&s.evaluation, texts, kDoseCriteria);
+        return WriteJpeg(file, render::ToPicture(picture), 90);
+    };
+}
+
+int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ScoreArgs a;
+    if (const std::string problem = ParseScoreArgs(args, a); !problem.empty()) {
+        err << "beamlab-eval: " << problem << "\n";
+        return 2;
+    }
+    const scoring::ParticipantSearch search = scoring::FindParticipants(a.root, a.pick, a.out);
+    if (!search.error.empty()) {
+        err << "beamlab-eval: " << search.error << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(a.out, ec);
+    if (!fs::is_directory(a.out, ec)) {
+        err << "beamlab-eval: " << a.out.string() << ": cannot create the output folder\n";
+        return 2;
+    }
+
+    const HeadlessGui gui;
+    TextTable texts;
+    texts.choose(int(Language::English));
+    scoring::ScoringOptions options;
+    options.threads = a.threads;
+    options.writePicture = EvaluationPictureWriter(a.out, texts);
+    // Progress is for a person watching; a redirected stderr gets only the errors.
+    if (&err == &std::cerr && isatty(STDERR_FILENO)) {
+        options.progress = [&](std::size_t done, std::size_t total, const scoring::ProgramScore& s) {
+            err << "\rscored " << done << "/" << total << ": " << s.participant << "/" << s.file << "\x1b[K"
+                << (done == total ? "\n" : "") << std::flush;
+        };
+    }
+    const std::vector<scoring::ProgramScore> scores = scoring::ScoreParticipants(search.participants,
+                                                                                 LoadPatientPicture(), options);
+
+    scoring::ReportInfo info;
+    info.date = UtcNow();
+    info.command = CommandLine(args);
+    info.root = a.root;
+    info.outDir = a.out;
+    int code = 0;
+    for (const auto& [name, text] : {std::pair{"scores.csv", scoring::ScoresCsv(scores)},
+                                     std::pair{"report.html", scoring::ReportHtml(scores, info)}}) {
+        if (const std::string error = WriteFileAtomically(a.out / name, text); !error.empty()) {
+            err << "beamlab-eval: " << error << "\n";
+            code = 2;
+        }
+    }
+    int ranked = 0, failed = 0;
+    for (const scoring::ProgramScore& s : scores) {
+        ranked += s.ranked();
+        failed += !s.ran();
+        if (!s.pictureError.empty()) {
+            err << "beamlab-eval: " << s.pictureError << "\n";
+            code = std::max(code, 1);
+        }
+    }
+    out << search.participants.size() << " participants, " << scores.size() << " rows: " << ranked << " ranked, "
+        << failed << " not run; results in " << a.out.string() << "\n";
+    return code;
+}
+
+}  // namespace beamlab::cli

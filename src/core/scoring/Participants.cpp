@@ -1,0 +1,89 @@
+#include "core/scoring/Participants.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace beamlab::scoring {
+namespace fs = std::filesystem;
+
+bool IsProgramFileName(const std::string& name) {
+    if (name.size() < 5 || name[0] == '.') return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".sug";
+}
+
+namespace {
+
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return !b.empty() && fs::equivalent(a, b, ec) && !ec;
+}
+
+std::vector<fs::path> ProgramFilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (it->is_regular_file(fec) && IsProgramFileName(it->path().filename().string())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
+int NewestOf(const std::vector<fs::path>& files) {
+    int newest = -1;
+    fs::file_time_type newestTime{};
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        std::error_code ec;
+        const fs::file_time_type t = fs::last_write_time(files[k], ec);
+        if (ec) continue;
+        // Files are sorted by name, so ">=" lets the later name win a tie.
+        if (newest < 0 || t >= newestTime) {
+            newest = int(k);
+            newestTime = t;
+        }
+    }
+    return newest;
+}
+
+}  // namespace
+
+ParticipantSearch FindParticipants(const fs::path& root, const std::string& pick, const fs::path& exclude) {
+    ParticipantSearch search;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        search.error = root.string() + ": not a folder";
+        return search;
+    }
+    fs::directory_iterator it(root, ec);
+    if (ec) {
+        search.error = root.string() + ": cannot read the folder (" + ec.message() + ")";
+        return search;
+    }
+    for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code dec;
+        if (!it->is_directory(dec) || SameFolder(it->path(), exclude)) continue;
+        Participant p;
+        p.name = it->path().filename().string();
+        p.folder = it->path();
+        p.programs = ProgramFilesIn(p.folder);
+        if (pick.empty()) {
+            p.counted = NewestOf(p.programs);
+        } else {
+            const auto named = std::find_if(p.programs.begin(), p.programs.end(),
+                                            [&](const fs::path& f) { return f.filename().string() == pick; });
+            if (named != p.programs.end()) p.counted = int(named - p.programs.begin());
+        }
+        if (p.programs.empty()) p.noCountedFile = p.folder.string() + ": no program file";
+        else if (p.counted < 0 && !pick.empty()) p.noCountedFile = (p.folder / pick).string() + ": no such file";
+        else if (p.counted < 0) p.noCountedFile = p.folder.string() + ": no readable program file";
+        search.participants.push_back(std::move(p));
+    }
+    std::sort(search.participants.begin(), search.participants.end(),
+              [](const Participant& a, const Participant& b) { return a.name < b.name; });
+    return search;
+}
+
+}  // namespace beamlab::scoring

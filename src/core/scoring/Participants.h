@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace beamlab::scoring {
+
+/// One participant of a competition: a direct sub-folder of the competition folder.
+struct Participant {
+    std::string name;                              ///< the folder's name, as the window made it
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> programs;   ///< its program files, by name
+    /// Index into `programs` of the file that counts for the ranking; -1 when none does.
+    int counted = -1;
+    std::string noCountedFile;  ///< why no file counts: "FOLDER: no program file", "FILE: no such file"
+};
+
+struct ParticipantSearch {
+    std::string error;  ///< empty when the competition folder could be read
+    std::vector<Participant> participants;  ///< by folder name
+};
+
+/// The participants under `root`, each with its program files (ordinary, non-hidden `*.sug`
+/// files, extension in any case). The counted file is the one named `pick` when that is given,
+/// else the newest (latest modification; of equal times the later name). `exclude` names a
+/// folder that is not a participant even when it lies in `root` (the output folder).
+ParticipantSearch FindParticipants(const std::filesystem::path& root, const std::string& pick,
+                                   const std::filesystem::path& exclude = {});
+
+/// Whether a file name has the program files' extension, in any case.
+bool IsProgramFileName(const std::string& name);
+
+}  // namespace beamlab::scoring

@@ -1,0 +1,49 @@
+#include "core/scoring/ProgramScore.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/app/Simulation.h"
+#include "core/treatment/ProgramFile.h"
+
+namespace beamlab::scoring {
+
+double SmallestRelativeMargin(const std::array<CriterionVerdict, 5>& verdicts) {
+    double smallest = std::numeric_limits<double>::infinity();
+    for (const CriterionVerdict& v : verdicts)
+        if (!v.empty) smallest = std::min(smallest, v.relativeMargin());
+    return smallest == std::numeric_limits<double>::infinity() ? 0.0 : smallest;
+}
+
+ProgramScore ScoreProgramFile(const Picture& patient, const std::filesystem::path& file) {
+    ProgramScore score;
+    score.path = file;
+    score.file = file.filename().string();
+    const ProgramFileResult program = ReadProgramFile(file);
+    if (!program.ok) {
+        score.error = program.error;
+        return score;
+    }
+    // An empty file loads as an empty program; scoring its untouched patient would rank zeros.
+    if (program.steps.empty()) {
+        score.error = file.string() + ": no steps";
+        return score;
+    }
+    score.steps = int(program.steps.size());
+    for (const TProgramStep& s : program.steps) score.totalMinutes += s.Minutes;
+
+    // A fresh simulation per file: the next participant never inherits the previous one's dose.
+    Simulation sim(patient);
+    sim.startUpHeadless();
+    sim.JuryMode = true;
+    sim.replaceProgram(program.steps);
+    sim.runProgramHeadless();
+    sim.evaluate();
+    score.evaluation = sim.RegionEvaluation;
+    score.verdicts = JudgeDose(sim.PatientDose, sim.Regions, sim.DoseCriteria);
+    score.criteriaMet = CriteriaMet(score.verdicts);
+    score.smallestRelativeMargin = SmallestRelativeMargin(score.verdicts);
+    return score;
+}
+
+}  // namespace beamlab::scoring

@@ -1,0 +1,24 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/evaluation/Criteria.h"
+#include "core/scoring/ProgramScore.h"
+
+namespace beamlab::scoring {
+
+struct ReportInfo {
+    std::string date;                   ///< when the scoring ran, as it should be shown
+    std::string command;                ///< the command line that produced the report
+    std::filesystem::path root;         ///< the competition folder
+    std::filesystem::path outDir;       ///< where the report lies: links are relative to it
+    DoseCriteriaSet criteria = kDoseCriteria;
+};
+
+/// report.html: one self-contained page (inline style, no script, nothing fetched) with the ranking
+/// table, met criteria green and failed ones red with their margins, links to each counted
+/// evaluation picture and to every program file, the ranking rule, the date and the command.
+std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo& info);
+
+}  // namespace beamlab::scoring
