@@ -170,7 +170,7 @@ void MainWindow::Load1Click() {
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
     if (!file.ok) {
-        notice(file.error);
+        notice(ProgramFileMessage(file, m_sim->texts));
         return;
     }
     m_sim->replaceProgram(file.steps);
@@ -189,9 +189,10 @@ void MainWindow::Saveas1Click() {
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
-    const std::string error = WriteProgramFile(std::filesystem::path(path.toStdString()), m_sim->ProgramSteps);
-    if (!error.empty()) {
-        notice(error);
+    const FileWriteResult written =
+        WriteFileSafely(std::filesystem::path(path.toStdString()), FormatProgramFile(m_sim->ProgramSteps));
+    if (!written.ok()) {
+        notice(FileWriteMessage(written, m_sim->texts));
         return;
     }
     showProgramFileName(path);

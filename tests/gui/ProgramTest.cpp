@@ -354,7 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFault{"outOfRange", "0\t225\t225\t0\t5\t150\t2\t1\r\n1\t225\t225\t0\t40\t150\t2\t1\r\n", 2,
                                 "slit 40 is outside 5..30"},
                       LoadFault{"shortLine", "0\t225\t225\t0\t5\t150\t2\r\n", 1, "expected 8 integers, found 7"},
-                      LoadFault{"missing", "", 0, "cannot open the file"}),
+                      LoadFault{"missing", "", 0, "cannot open the file"},
+                      LoadFault{"tooLarge", std::string(1'000'001, '0'), 0,
+                                "the file is larger than 1000000 bytes, too large for a program file"},
+                      LoadFault{"bomInside", "0\t225\t225\t0\t5\t150\t2\t1\r\n\xEF\xBB\xBF" "0\t225\t225\t0\t5\t150\t2\t1\r\n", 2,
+                                "'<U+FEFF>0' is not a valid integer"}),
     [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, CancellingTheOpenDialogKeepsTheProgram) {
