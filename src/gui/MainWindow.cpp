@@ -242,7 +242,8 @@ bool MainWindow::identify() {
     PasswordDlg dialog([this](int n) { return m_sim->texts.textOf(n); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
-    const JuryCodeSetting jury = LoadJuryCode(std::filesystem::path(m_programFolder) / kSettingsFileName);
+    const std::filesystem::path settingsFile = std::filesystem::path(m_programFolder) / kSettingsFileName;
+    const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
     m_sim->JuryMode = m_identification.juryMode;
     setWindowTitle(QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104))));
@@ -267,6 +268,11 @@ bool MainWindow::identify() {
         for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) b->hide();
     }
     syncControls();
+    if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
+    // A code that is no folder name as it stands is told where its files go.
+    const std::string folderName = ParticipantFolderName(m_identification.participantCode);
+    if (!m_identification.juryAccess && !folderName.empty() && folderName != m_identification.participantCode)
+        notice(text(502).arg(QString::fromStdString(m_participantFolder)).toStdString());
     return true;
 }
 

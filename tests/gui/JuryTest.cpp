@@ -24,10 +24,6 @@ std::string fileText(const fs::path& p) {
 
 class JuryTest : public WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023"), "");
-    }
     MainWindow& startJury() { return startAndTick(1, QStringLiteral("Zsuri-2023")); }
     /// Loads a program through the jury's menu.
     void juryLoad(const fs::path& file, bool confirmOverwrite = false) {

@@ -158,7 +158,8 @@ TEST_F(WindowTest, CancelledIdentificationEndsTheProgram) {
     EXPECT_TRUE(window->terminated());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->timer1()->isActive());
-    EXPECT_TRUE(std::filesystem::is_empty(programFolder)) << "no folder is made";
+    const auto entries = std::distance(std::filesystem::directory_iterator(programFolder), {});
+    EXPECT_EQ(entries, 1) << "no folder is made beside the settings file";
     EXPECT_TRUE(dialogs.questionAnswers.empty());
 }
 
