@@ -235,5 +235,36 @@ TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
     EXPECT_EQ(sim->Image2, sim->Regions);
 }
 
+TEST(DoseFilter, MarksChangeNeitherTheFieldNorTheDoseGiven) {
+    // The beam from above through tumour 1, the filter marking tumour 1 where the field lies.
+    const TProgramStep step{0, 225, 263, -90, 20, 150, 2, 2};
+    auto plain = test::freshSimulation();
+    plain->LoadStep(step);
+    ASSERT_TRUE(plain->bitBtn1Click());
+    while (plain->IrradiationRunning) plain->timer2Tick();
+
+    auto marked = test::freshSimulation();
+    marked->LoadStep(step);
+    ASSERT_TRUE(marked->bitBtn1Click());
+    while (marked->IrradiationRunning) marked->timer2Tick();
+    std::array<FilterRowCells, 5> cells;
+    for (auto& c : cells) c = {"=", " "};
+    cells[0] = {">", "0"};
+    ASSERT_FALSE(marked->validateFilter(cells));
+    ASSERT_GT(marked->showFilter(), 0);
+    ASSERT_NE(marked->Image2, marked->Regions);
+
+    // A field evaluated while the marks are shown, and the dose a program step then gives.
+    marked->LoadStep(step);
+    plain->LoadStep(step);
+    EXPECT_EQ(marked->DoseRate.cells(), plain->DoseRate.cells());
+    ASSERT_NE(marked->Image2, marked->Regions) << "the marks are still shown";
+    marked->AppliedDoseRate = marked->DoseRate;
+    plain->AppliedDoseRate = plain->DoseRate;
+    marked->AddDose(1);
+    plain->AddDose(1);
+    EXPECT_EQ(marked->PatientDose.cells(), plain->PatientDose.cells());
+}
+
 }  // namespace
 }  // namespace beamlab

@@ -214,7 +214,9 @@ void Simulation::radioButton2Click() {
 
 FieldInputs Simulation::fieldInputs() const {
     FieldInputs in;
-    in.patient = &Image2;
+    // The tissue comes from the unmarked picture: the filter's white marks are for the eye only
+    // and must not read as outside the body.
+    in.patient = &Regions;
     in.contour = &contour;
     in.curves = &curves;
     in.sourcePos = SourcePos;

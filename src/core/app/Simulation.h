@@ -194,8 +194,8 @@ public:
     std::array<FilterCondition, 5> FilterConditions;
     ColourTable colourTable;
 
-    Picture Image2;   ///< working patient picture (the filter whitens pixels of it)
-    Picture Regions;  ///< untouched patient picture
+    Picture Image2;   ///< working patient picture as shown (the filter whitens pixels of it)
+    Picture Regions;  ///< untouched patient picture; fields and statistics read it
     Picture DoseMap;  ///< colour-coded dose overlay
 
     /// The inputs of a field evaluation as the state stands.
