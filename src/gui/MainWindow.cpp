@@ -149,10 +149,12 @@ void MainWindow::ApplyTexts() {
     set(w.SgFeladatok1, 129);
     w.Sg1->setTitle(text(4));
     set(w.Vge1, 5);
+    set(w.Histogramokmentsekpknt1, 524);
     set(w.Vge2, 5);
 
     set(w.BitBtn1, 106);
     set(w.BitBtn2, 107);
+    set(w.StopProgramButton, 520);
     set(w.BitBtn3, 108);
     set(w.Button1, 109);
     set(w.Button2, 110);

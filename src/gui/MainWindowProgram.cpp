@@ -1,7 +1,10 @@
 // The irradiation program: its grid, the step commands, the run and the program files.
 #include <QAction>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -38,6 +41,10 @@ void MainWindow::connectProgramHandlers() {
     connect(w.Button7, &QPushButton::clicked, this, &MainWindow::Button7Click);
     connect(w.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
     connect(w.BitBtn2, &QPushButton::clicked, this, &MainWindow::Button10Click);
+    connect(w.StopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgramClick);
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgramClick);
     connect(w.StringGrid2, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) { StringGrid2SelectCell(row, previousRow); });
     connect(w.Load1, &QAction::triggered, this, &MainWindow::Load1Click);
@@ -157,6 +164,11 @@ void MainWindow::Button10Click() {
     // No waiting here: each countdown's last tick continues the run (Timer2Timer), so the window
     // stays live and a replaced program or a closed window simply ends it.
     if (m_sim->beginProgramRun()) m_timer2->start();
+    syncControls();
+}
+
+void MainWindow::stopProgramClick() {
+    m_sim->requestProgramStop();
     syncControls();
 }
 

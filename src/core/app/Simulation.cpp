@@ -320,12 +320,17 @@ bool Simulation::bitBtn1Click() {
 void Simulation::timer2Tick() {
     if (!IrradiationRunning) return;
     const int a = m_timeLeft;
-    if (a <= 1 || JuryMode) {
+    const bool stop = m_stopRequested;
+    if (a <= 1 || JuryMode || stop) {
         IrradiationRunning = false;
         setLockStatus();
     }
     m_timeLeft = a - 1;
     AddDose(JuryMode ? a : 1);
+    if (stop) {
+        m_stopRequested = false;
+        m_runActive = false;
+    }
 }
 
 void Simulation::AddDose(double m) {
@@ -376,6 +381,7 @@ bool Simulation::beginProgramRun() {
     if (ProgramSteps.empty()) return false;
     if (!controls.setupMode) radioButton1Click();  // checking "Planning" runs its click action
     m_runActive = true;
+    m_stopRequested = false;
     m_runNext = 0;
     m_runCount = ProgramSteps.size();
     return continueProgramRun();
@@ -410,6 +416,7 @@ void Simulation::runProgramHeadless() {
 void Simulation::replaceProgram(std::vector<TProgramStep> steps) {
     ProgramSteps = std::move(steps);
     m_runActive = false;
+    m_stopRequested = false;
 }
 
 bool Simulation::addStep() {

@@ -110,7 +110,14 @@ public:
     bool continueProgramRun();
     bool programRunActive() const { return m_runActive; }
     /// Stops a run, for instance when the program it runs is replaced.
-    void stopProgramRun() { m_runActive = false; }
+    void stopProgramRun() { m_runActive = m_stopRequested = false; }
+    /// The user's stop of a running program: the next countdown tick ends the minute under way,
+    /// adds its dose and ends the run there.
+    void requestProgramStop() { m_stopRequested = m_runActive; }
+    bool programStopRequested() const { return m_stopRequested; }
+    /// Steps of the current or last run started so far, and the steps it was to run.
+    std::size_t runStepsStarted() const { return m_runNext; }
+    std::size_t runStepCount() const { return m_runCount; }
     /// Replaces the program (a file load, a new program); stops a run of the old steps.
     void replaceProgram(std::vector<TProgramStep> steps);
 
@@ -217,6 +224,7 @@ private:
     unsigned m_viewRevision = 0;
     unsigned m_profileRevision = 0;
     bool m_runActive = false;
+    bool m_stopRequested = false;
     std::size_t m_runNext = 0;
     std::size_t m_runCount = 0;
     DoseFieldEngine m_fieldEngine;  ///< workspace of the field evaluation, kept between evaluations
