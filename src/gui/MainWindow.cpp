@@ -205,8 +205,11 @@ void MainWindow::ApplyTexts() {
     g3->setColumnWidth(0, 100);
     g3->setColumnWidth(1, 20);
     g3->setColumnWidth(2, 65);
+    // Long region names lose their middle, so "#1" and "#2" stay apart; the tip shows them whole.
+    g3->setTextElideMode(Qt::ElideMiddle);
     for (int r = 0; r < 5; ++r) {
         g3->setItem(r, 0, new QTableWidgetItem(text(173 + r)));
+        g3->item(r, 0)->setToolTip(text(173 + r).trimmed());
         g3->setItem(r, 1, new QTableWidgetItem(QStringLiteral("=")));
         g3->setItem(r, 2, new QTableWidgetItem(QStringLiteral(" ")));
     }
