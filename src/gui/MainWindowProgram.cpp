@@ -139,8 +139,13 @@ void MainWindow::Button7Click() {
         notice(m_sim->texts.textOf(189));
         return;
     }
+    // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
+    if (m_sim->SelectedStep < 0 || m_sim->SelectedStep >= int(m_sim->ProgramSteps.size())) {
+        notice(m_sim->texts.textOf(523));
+        return;
+    }
     if (!question(m_sim->texts.textOf(188))) return;
-    if (!m_sim->modifyStep(m_sim->SelectedStep)) return;  // the remembered step was deleted meanwhile
+    m_sim->modifyStep(m_sim->SelectedStep);
     RefreshProgramGrid();
     setProgramGridRow(m_sim->SelectedStep + 1);
 }

@@ -130,9 +130,10 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     EXPECT_EQ(steps().size(), 2u);
     EXPECT_EQ(sim.SelectedStep, 2);
     EXPECT_EQ(grid().rowCount(), 4);
-    // Modify still asks, but there is no step 3 to change.
-    dialogs.questionAnswers = {true};
+    // There is no step 3 to change: Modify says so instead of asking in vain.
     w.Button7->click();
+    EXPECT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_EQ(dialogs.shown.back().text, "No program step is selected: click a step in the program grid first.");
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, {1, 200, 250, 45, 20, 150, 2, 0}}));
 
     // New program: No keeps it, Yes empties it; the file name stays.
