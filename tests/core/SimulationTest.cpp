@@ -133,7 +133,7 @@ TEST(Irradiation, NewPatientClearsTheDoseButKeepsTheProgram) {
 TEST(Evaluation, FieldFollowsChangesMadeInPatientDoseMode) {
     auto sim = test::freshSimulation();
     sim->radioButton2Click();
-    EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
+    EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
     sim->setAnglePos(-90);
     sim->scrollBar4Scroll(true);  // no evaluation in patient-dose mode
     sim->radioButton1Click();
@@ -216,6 +216,23 @@ TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
     EXPECT_FALSE(sim->deleteStep(1));
     EXPECT_FALSE(sim->modifyStep(1)) << "a selection past the end changes nothing";
     EXPECT_EQ(sim->ProgramSteps.size(), 1u);
+}
+
+TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
+    auto sim = test::freshSimulation();
+    sim->radioButton2Click();
+    EXPECT_EQ(sim->legendCaptionText(), 525);
+    EXPECT_FALSE(sim->legendLabelsShown());
+    EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
+    sim->radioButton1Click();
+    EXPECT_TRUE(sim->legendLabelsShown());
+    sim->setMinutes(1);
+    ASSERT_TRUE(sim->bitBtn1Click());
+    sim->timer2Tick();
+    sim->radioButton2Click();
+    EXPECT_EQ(sim->legendCaptionText(), 133);
+    EXPECT_TRUE(sim->legendLabelsShown());
+    EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
 }
 
 TEST(DoseFilter, ShowMarksAndNoPointsRestores) {

@@ -1,5 +1,6 @@
 #include "core/app/Simulation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/physics/DoseFieldFast.h"
@@ -264,13 +265,16 @@ void Simulation::button1Click() {
 }
 
 void Simulation::button2Click() {
-    m_legendCaption = 133;
-    m_legendCaptionLeft = 25;
+    // Before any dose the legend would show the scale of the last dose-rate field: say so instead.
+    const std::vector<double>& dose = PatientDose.cells();
+    const bool noDose = std::all_of(dose.begin(), dose.end(), [](double d) { return d == 0; });
+    m_legendCaption = noDose ? kNoDoseCaption : 133;
+    m_legendCaptionLeft = noDose ? 10 : 25;
     ClearDoseMap(DoseMap);
     PaintGrid(PatientDose, colourTable, DoseMap, ScaleMin, ScaleMax);
     ++m_profileRevision;
     drawRoomView();
-    m_status = texts.textOf(158);
+    m_status = texts.textOf(patientDoseStatus());
     scrollBar1Change();
     scrollBar2Change();
 }
@@ -299,7 +303,7 @@ std::string Simulation::edit12Text() const { return formatGeneral(controls.sprea
 void Simulation::setLockStatus() {
     if (IrradiationRunning) m_status = std::string(5, ' ') + texts.textOf(106);
     else if (controls.setupMode) m_status = std::string(7, ' ') + texts.textOf(132);
-    else m_status = std::string(2, ' ') + texts.textOf(158);
+    else m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
 }
 
 bool Simulation::bitBtn1Click() {

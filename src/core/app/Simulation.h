@@ -148,7 +148,9 @@ public:
 
     // --- texts the window shows ------------------------------------------------------------
     std::string statusLine() const { return m_status; }
-    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min) or 133 (Gy)
+    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min), 133 (Gy) or 525 (no dose yet)
+    /// False while the patient's dose is shown and there is none: the legend then has no numbers.
+    bool legendLabelsShown() const { return m_legendCaption != kNoDoseCaption; }
     int legendCaptionLeft() const { return m_legendCaptionLeft; }
     std::string edit1Text() const;  ///< crosshair x, cm
     std::string edit2Text() const;  ///< crosshair y, cm
@@ -214,6 +216,11 @@ private:
     void placeSourceIfShown();
     void setLockStatus();
     bool startNextRunStep();
+
+    static constexpr int kNoDoseCaption = 525;
+    static constexpr int kNoDoseStatus = 526;
+    /// The status of patient-dose mode: the dose picture, or that there is no dose yet.
+    int patientDoseStatus() const { return m_legendCaption == kNoDoseCaption ? kNoDoseStatus : 158; }
 
     bool m_firstActivation = true;
     bool m_beamHeadShown = false;
