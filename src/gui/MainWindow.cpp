@@ -220,6 +220,7 @@ void MainWindow::ApplyTexts() {
         item->setBackground(QColor(212, 208, 200));
     };
     for (int c = 0; c < 8; ++c) fix(g2->item(0, c));
+    fitProgramGridHeader();
     for (int c = 0; c < 5; ++c) {
         if (!g1->item(0, c)) g1->setItem(0, c, new QTableWidgetItem);
         fix(g1->item(0, c));

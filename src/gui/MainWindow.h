@@ -271,6 +271,7 @@ private:
     void connectProgramHandlers();
     void RefreshProgramGrid();
     void setProgramGridRow(int row);
+    void fitProgramGridHeader();
     void Button3Click();
     void Button4Click();
     void Button6Click();

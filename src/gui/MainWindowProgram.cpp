@@ -66,6 +66,7 @@ void MainWindow::RefreshProgramGrid() {
         g->setColumnWidth(0, 130);
         for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(161 + c)));
         g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(168)));
+        fitProgramGridHeader();
         const double px = m_sim->PixelSizeX;
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const TProgramStep& s = steps[k];
@@ -84,6 +85,18 @@ void MainWindow::RefreshProgramGrid() {
         }
     }
     setProgramGridRow(std::clamp(previousRow, 1, g->rowCount() - 1));
+}
+
+void MainWindow::fitProgramGridHeader() {
+    // A column is widened until its header shows whole ("EN-scatter" needs more than its 70 px).
+    QTableWidget* g = w.StringGrid2;
+    const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QTableWidgetItem* header = g->item(0, c);
+        if (!header) continue;
+        const int needed = QFontMetrics(g->font()).horizontalAdvance(header->text()) + padding;
+        if (g->columnWidth(c) < needed) g->setColumnWidth(c, needed);
+    }
 }
 
 void MainWindow::setProgramGridRow(int row) {

@@ -54,7 +54,9 @@ TEST_F(ProgramTest, GridShowsHeaderOneRowPerStepAndAnEmptyRow) {
     EXPECT_EQ(rows[3], (Row{"15 MV X-rays", "-0.08", "-0.08", "-270", "30", "", "", "100"}));
     EXPECT_EQ(rows[4], Row(8));
     EXPECT_EQ(grid().columnWidth(0), 130);
-    EXPECT_EQ(grid().columnWidth(6), 70);
+    // Every header shows whole in its column.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_GT(grid().columnWidth(c), QFontMetrics(grid().font()).horizontalAdvance(rows[0][std::size_t(c)])) << c;
     EXPECT_EQ(grid().columnWidth(3), 60);
     EXPECT_EQ(grid().rowHeight(2), 24);
     EXPECT_EQ(grid().editTriggers(), QAbstractItemView::NoEditTriggers);
