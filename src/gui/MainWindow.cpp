@@ -149,10 +149,12 @@ void MainWindow::ApplyTexts() {
     set(w.SgFeladatok1, 129);
     w.Sg1->setTitle(text(4));
     set(w.Vge1, 5);
+    set(w.Histogramokmentsekpknt1, 524);
     set(w.Vge2, 5);
 
     set(w.BitBtn1, 106);
     set(w.BitBtn2, 107);
+    set(w.StopProgramButton, 520);
     set(w.BitBtn3, 108);
     set(w.Button1, 109);
     set(w.Button2, 110);
@@ -203,8 +205,11 @@ void MainWindow::ApplyTexts() {
     g3->setColumnWidth(0, 100);
     g3->setColumnWidth(1, 20);
     g3->setColumnWidth(2, 65);
+    // Long region names lose their middle, so "#1" and "#2" stay apart; the tip shows them whole.
+    g3->setTextElideMode(Qt::ElideMiddle);
     for (int r = 0; r < 5; ++r) {
         g3->setItem(r, 0, new QTableWidgetItem(text(173 + r)));
+        g3->item(r, 0)->setToolTip(text(173 + r).trimmed());
         g3->setItem(r, 1, new QTableWidgetItem(QStringLiteral("=")));
         g3->setItem(r, 2, new QTableWidgetItem(QStringLiteral(" ")));
     }
@@ -215,6 +220,7 @@ void MainWindow::ApplyTexts() {
         item->setBackground(QColor(212, 208, 200));
     };
     for (int c = 0; c < 8; ++c) fix(g2->item(0, c));
+    fitProgramGridHeader();
     for (int c = 0; c < 5; ++c) {
         if (!g1->item(0, c)) g1->setItem(0, c, new QTableWidgetItem);
         fix(g1->item(0, c));
@@ -242,7 +248,8 @@ bool MainWindow::identify() {
     PasswordDlg dialog([this](int n) { return m_sim->texts.textOf(n); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
-    const JuryCodeSetting jury = LoadJuryCode(std::filesystem::path(m_programFolder) / kSettingsFileName);
+    const std::filesystem::path settingsFile = std::filesystem::path(m_programFolder) / kSettingsFileName;
+    const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
     m_sim->JuryMode = m_identification.juryMode;
     setWindowTitle(QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104))));
@@ -267,6 +274,11 @@ bool MainWindow::identify() {
         for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) b->hide();
     }
     syncControls();
+    if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
+    // A code that is no folder name as it stands is told where its files go.
+    const std::string folderName = ParticipantFolderName(m_identification.participantCode);
+    if (!m_identification.juryAccess && !folderName.empty() && folderName != m_identification.participantCode)
+        notice(text(502).arg(QString::fromStdString(m_participantFolder)).toStdString());
     return true;
 }
 

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScatterSeries;
+class QShortcut;
 class QTabWidget;
 class QTableWidget;
 class QValueAxis;
@@ -138,6 +139,7 @@ struct MainWindowWidgets {
     QLineEdit* Edit12 = nullptr;
     QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr;
     QPushButton *Button3 = nullptr, *Button4 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
+    QPushButton* StopProgramButton = nullptr;  ///< stands in RUN PROGRAM's place while a program runs
     PictureBox* Image5 = nullptr;
 };
 
@@ -269,6 +271,7 @@ private:
     void connectProgramHandlers();
     void RefreshProgramGrid();
     void setProgramGridRow(int row);
+    void fitProgramGridHeader();
     void Button3Click();
     void Button4Click();
     void Button6Click();
@@ -276,6 +279,7 @@ private:
     void Button8Click();
     void StringGrid2SelectCell(int row, int previousRow);
     void Button10Click();
+    void stopProgramClick();
     void Load1Click();
     void Saveas1Click();
     void showProgramFileName(const QString& path);
@@ -304,6 +308,7 @@ private:
     ScrollBar* m_scrollingBar = nullptr;  ///< the bar whose scroll action is being handled
     TickTimer* m_timer1 = nullptr;
     TickTimer* m_timer2 = nullptr;
+    QShortcut* m_stopShortcut = nullptr;  ///< Esc stops a running program
     AboutBox* m_aboutBox = nullptr;
     HelpDlg* m_helpDlg = nullptr;
 

@@ -237,6 +237,7 @@ void MainWindow::DrawProfiles() {
     w.Chart1Bottom->setRange(-18, 18);
     const auto [l1, h1] = automaticRange(lo, hi);
     w.Chart1Left->setRange(l1, h1);
+    w.Chart1Left->applyNiceNumbers();  // ticks at round doses, not at quarters of the maximum
 
     QList<QPointF> vertical;
     vertical.reserve(DoseGrid::kHeight);
@@ -303,14 +304,17 @@ void MainWindow::DrawVerticalProfile(QPainter& painter) {
         pMin = std::min(pMin, position);
         pMax = std::max(pMax, position);
     }
-    const double sx = (dMax - dMin) / plot.width();
+    // The dose runs on the axis's own scale (reversed: more dose to the left), so the curve reads
+    // true against its labels.
+    const double axisMin = w.Chart2Bottom->min();
+    const double sx = (w.Chart2Bottom->max() - axisMin) / plot.width();
     const double sy = (pMax - pMin) / plot.height();
-    if (sx == 0 || sy == 0) return;
+    if (dMax == dMin || sx <= 0 || sy == 0) return;
     const int right = plot.left() + plot.width(), bottom = plot.top() + plot.height();
     QPolygon line;
     line.reserve(int(m_verticalProfile.size()));
     for (const auto& [dose, position] : m_verticalProfile)
-        line.append({right - roundHalfEven((dose - dMin) / sx), bottom - roundHalfEven((pMax - position) / sy) + 5});
+        line.append({right - roundHalfEven((dose - axisMin) / sx), bottom - roundHalfEven((pMax - position) / sy) + 5});
     painter.drawPolyline(line);
 }
 

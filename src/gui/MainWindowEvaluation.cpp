@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QValueAxis>
+#include <algorithm>
 
 #include "core/evaluation/JpegWriter.h"
 #include "gui/ChartView.h"
@@ -133,8 +134,12 @@ void MainWindow::placeCriterionLines() {
     const auto [dose, volume] = sim.DoseCriteria[std::size_t(region)];
     const QPointF inChart = chart->mapToPosition(QPointF(volume, dose), w.Series8);
     const QPoint at = w.Chart3->mapFromScene(chart->mapToScene(inChart));
-    w.Shape10->move(at.x() - 1, w.Shape10->y());
-    w.Shape11->move(w.Shape11->x(), at.y() - 1);
+    // Both lines stay inside the plot, clear of the axes' labels and titles.
+    const QRect plot = w.Chart3->plotRect();
+    const int x = std::clamp(at.x() - 1, plot.left(), plot.right() - 1);
+    const int y = std::clamp(at.y() - 1, plot.top(), plot.bottom() - 1);
+    w.Shape10->setGeometry(x, plot.top(), 2, plot.height());
+    w.Shape11->setGeometry(plot.left(), y, plot.width(), 2);
     w.Chart3->viewport()->update();
 }
 

@@ -30,7 +30,11 @@ void MainWindow::connectFilterHandlers() {
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == w.StringGrid3 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) ValidateFilter();
+        // Enter in an open editor reaches the grid before the editor has committed its text; the
+        // editor's closing validates that (closeEditor above).
+        const QWidget* focus = QApplication::focusWidget();
+        const bool editing = focus && focus != w.StringGrid3 && w.StringGrid3->isAncestorOf(focus);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !editing) ValidateFilter();
     }
     // The criterion lines sit at pixel positions: a new size of the chart moves them.
     if (event->type() == QEvent::Resize && m_shownRegion > 0 && watched == w.Chart3->viewport()) placeCriterionLines();

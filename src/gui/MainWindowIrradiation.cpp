@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "gui/ListBox.h"
 #include "gui/MainWindow.h"
@@ -28,6 +29,7 @@ void MainWindow::BitBtn1Click() {
 }
 
 void MainWindow::Timer2Timer() {
+    const bool stopping = m_sim->programStopRequested();
     m_sim->timer2Tick();
     if (!m_sim->IrradiationRunning) {
         m_timer2->stop();
@@ -35,6 +37,10 @@ void MainWindow::Timer2Timer() {
         if (m_sim->programRunActive() && m_sim->continueProgramRun()) m_timer2->start();
     }
     syncControls();
+    if (stopping) {
+        const QString ran = QString::number(m_sim->runStepsStarted()), all = QString::number(m_sim->runStepCount());
+        notice(text(m_sim->timeLeft() > 0 ? 521 : 522).arg(ran, all).toStdString());
+    }
 }
 
 void MainWindow::SetIrradiationLock() {
@@ -46,6 +52,12 @@ void MainWindow::SetIrradiationLock() {
     for (QWidget* c : locked) c->setEnabled(idle);
     for (QAction* a : {w.Saveas1, w.Load1, w.jbeteg1}) a->setEnabled(idle);
     w.Image5->setVisible(!idle);
+    // While a program runs its stop takes RUN PROGRAM's place, until the stop has been asked for.
+    const bool stoppable = m_sim->programRunActive() && !m_sim->programStopRequested();
+    w.StopProgramButton->setVisible(m_sim->programRunActive());
+    w.StopProgramButton->setEnabled(stoppable);
+    w.BitBtn2->setVisible(!m_sim->programRunActive());
+    if (m_stopShortcut) m_stopShortcut->setEnabled(stoppable);
 }
 
 void MainWindow::jbeteg1Click() {

@@ -531,6 +531,8 @@ void MainWindow::createRightColumn(QWidget* client) {
     w.Button4 = button(w.Panel12, "Button4", {8, 28, 209, 25});
     w.Button3 = button(w.Panel12, "Button3", {8, 57, 209, 25});
     w.BitBtn2 = commandButton(w.Panel12, "BitBtn2", {8, 86, 209, 38});
+    w.StopProgramButton = commandButton(w.Panel12, "StopProgramButton", w.BitBtn2->geometry());
+    w.StopProgramButton->hide();
     w.Panel22 = panel(w.Panel12, "Panel22", {8, 130, 209, 94}, style::kTeal);
     w.Label44 = label(w.Panel22, "Label44", {8, 5}, h, Qt::white);
     w.Button7 = button(w.Panel22, "Button7", {6, 30, 197, 25});

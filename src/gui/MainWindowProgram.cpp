@@ -1,7 +1,10 @@
 // The irradiation program: its grid, the step commands, the run and the program files.
 #include <QAction>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -38,6 +41,10 @@ void MainWindow::connectProgramHandlers() {
     connect(w.Button7, &QPushButton::clicked, this, &MainWindow::Button7Click);
     connect(w.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
     connect(w.BitBtn2, &QPushButton::clicked, this, &MainWindow::Button10Click);
+    connect(w.StopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgramClick);
+    m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopShortcut->setEnabled(false);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgramClick);
     connect(w.StringGrid2, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) { StringGrid2SelectCell(row, previousRow); });
     connect(w.Load1, &QAction::triggered, this, &MainWindow::Load1Click);
@@ -59,6 +66,7 @@ void MainWindow::RefreshProgramGrid() {
         g->setColumnWidth(0, 130);
         for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(161 + c)));
         g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(168)));
+        fitProgramGridHeader();
         const double px = m_sim->PixelSizeX;
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const TProgramStep& s = steps[k];
@@ -77,6 +85,18 @@ void MainWindow::RefreshProgramGrid() {
         }
     }
     setProgramGridRow(std::clamp(previousRow, 1, g->rowCount() - 1));
+}
+
+void MainWindow::fitProgramGridHeader() {
+    // A column is widened until its header shows whole ("EN-scatter" needs more than its 70 px).
+    QTableWidget* g = w.StringGrid2;
+    const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QTableWidgetItem* header = g->item(0, c);
+        if (!header) continue;
+        const int needed = QFontMetrics(g->font()).horizontalAdvance(header->text()) + padding;
+        if (g->columnWidth(c) < needed) g->setColumnWidth(c, needed);
+    }
 }
 
 void MainWindow::setProgramGridRow(int row) {
@@ -132,8 +152,13 @@ void MainWindow::Button7Click() {
         notice(m_sim->texts.textOf(189));
         return;
     }
+    // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
+    if (m_sim->SelectedStep < 0 || m_sim->SelectedStep >= int(m_sim->ProgramSteps.size())) {
+        notice(m_sim->texts.textOf(523));
+        return;
+    }
     if (!question(m_sim->texts.textOf(188))) return;
-    if (!m_sim->modifyStep(m_sim->SelectedStep)) return;  // the remembered step was deleted meanwhile
+    m_sim->modifyStep(m_sim->SelectedStep);
     RefreshProgramGrid();
     setProgramGridRow(m_sim->SelectedStep + 1);
 }
@@ -160,6 +185,11 @@ void MainWindow::Button10Click() {
     syncControls();
 }
 
+void MainWindow::stopProgramClick() {
+    m_sim->requestProgramStop();
+    syncControls();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files
 
@@ -170,7 +200,7 @@ void MainWindow::Load1Click() {
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
     if (!file.ok) {
-        notice(file.error);
+        notice(ProgramFileMessage(file, m_sim->texts));
         return;
     }
     m_sim->replaceProgram(file.steps);
@@ -189,9 +219,10 @@ void MainWindow::Saveas1Click() {
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
-    const std::string error = WriteProgramFile(std::filesystem::path(path.toStdString()), m_sim->ProgramSteps);
-    if (!error.empty()) {
-        notice(error);
+    const FileWriteResult written =
+        WriteFileSafely(std::filesystem::path(path.toStdString()), FormatProgramFile(m_sim->ProgramSteps));
+    if (!written.ok()) {
+        notice(FileWriteMessage(written, m_sim->texts));
         return;
     }
     showProgramFileName(path);

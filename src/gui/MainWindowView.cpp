@@ -71,6 +71,7 @@ void MainWindow::DrawBeamHead(QPainter& painter) const {
 }
 
 void MainWindow::DrawLegendLabels(QImage& legend) const {
+    if (!m_sim->legendLabelsShown()) return;
     QPainter painter(&legend);
     painter.setFont(style::arial(16, true));  // 12 point
     painter.setPen(QPen(Qt::black, 1));

@@ -16,10 +16,15 @@ void ModalDialogs::notice(QWidget* parent, const QString& caption, const QString
     box.exec();
 }
 
+std::unique_ptr<QMessageBox> QuestionBox(QWidget* parent, const QString& caption, const QString& text) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                             parent);
+    box->setDefaultButton(QMessageBox::Yes);
+    return box;
+}
+
 bool ModalDialogs::question(QWidget* parent, const QString& caption, const QString& text) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return QuestionBox(parent, caption, text)->exec() == QMessageBox::Yes;
 }
 
 QString QtFileFilter(const QString& tableFilter) {

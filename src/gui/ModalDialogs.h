@@ -1,4 +1,7 @@
 #pragma once
+#include <QMessageBox>
+#include <memory>
+
 #include "gui/UserDialogs.h"
 
 namespace beamlab {
@@ -12,6 +15,9 @@ public:
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
 };
+
+/// The question box `question` shows: Yes (the default) and No, in Qt's installed language.
+std::unique_ptr<QMessageBox> QuestionBox(QWidget* parent, const QString& caption, const QString& text);
 
 /// The dialog filter "desc|pattern|desc|pattern" in Qt's form "desc (pattern);;desc (pattern)".
 QString QtFileFilter(const QString& tableFilter);

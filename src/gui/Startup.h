@@ -10,4 +10,8 @@ namespace beamlab {
 /// Returns no window when the language dialog was not confirmed: the program then ends.
 std::unique_ptr<MainWindow> StartProgram(const MainWindowOptions& options);
 
+/// Qt's own texts (standard buttons, file dialogs) in the chosen language, when the system has
+/// Qt's translations; English otherwise.
+void UseQtTranslations(int languageIndex);
+
 }  // namespace beamlab

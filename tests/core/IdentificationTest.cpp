@@ -43,8 +43,8 @@ TEST(JuryCode, SettingsRoundTripAndMatchExactly) {
     const fs::path dir = freshFolder("settings");
     const fs::path file = dir / "beamlab.ini";
     ASSERT_EQ(StoreJuryCode(file, "Zsuri-77"), "");
-    const JuryCodeSetting s = LoadJuryCode(file);
-    EXPECT_NE(s, ShippedJuryCode());
+    ASSERT_TRUE(LoadJuryCode(file));
+    const JuryCodeSetting s = *LoadJuryCode(file);
     EXPECT_TRUE(MatchesJuryCode(s, "Zsuri-77"));
     for (const char* other : {"zsuri-77", "Zsuri-77 ", " Zsuri-77", "Zsuri-7", ""})
         EXPECT_FALSE(MatchesJuryCode(s, other)) << other;
@@ -56,32 +56,27 @@ TEST(JuryCode, SettingsRoundTripAndMatchExactly) {
 
     // A second store salts afresh: the same code gives another digest.
     ASSERT_EQ(StoreJuryCode(file, "Zsuri-77"), "");
-    EXPECT_NE(LoadJuryCode(file).saltHex, s.saltHex);
-    EXPECT_TRUE(MatchesJuryCode(LoadJuryCode(file), "Zsuri-77"));
+    EXPECT_NE(LoadJuryCode(file)->saltHex, s.saltHex);
+    EXPECT_TRUE(MatchesJuryCode(*LoadJuryCode(file), "Zsuri-77"));
     fs::remove_all(dir);
 }
 
-TEST(JuryCode, UnusableSettingsFallBackToTheShippedCode) {
-    const fs::path dir = freshFolder("fallback");
-    EXPECT_EQ(LoadJuryCode(dir / "missing.ini"), ShippedJuryCode());
-    EXPECT_EQ(LoadJuryCode(dir), ShippedJuryCode()) << "a folder is not a settings file";
+TEST(JuryCode, UnusableSettingsGiveNoJuryCodeAtAll) {
+    const fs::path dir = freshFolder("unusable");
+    EXPECT_FALSE(LoadJuryCode(dir / "missing.ini"));
+    EXPECT_FALSE(LoadJuryCode(dir)) << "a folder is not a settings file";
     for (const char* text : {"", "[Jury]\nsalt=00\n", "[Jury]\nsalt=zz\ndigest=" /* not hex */,
                              "[Jury]\nsalt=0011\ndigest=abc\n", "[Other]\nsalt=0011\ndigest="}) {
         std::ofstream(dir / "bad.ini") << text;
-        EXPECT_EQ(LoadJuryCode(dir / "bad.ini"), ShippedJuryCode()) << text;
+        EXPECT_FALSE(LoadJuryCode(dir / "bad.ini")) << text;
+    }
+    // Without a setting no code, however typed, is the jury's.
+    for (const char* typed : {"", "Kovat4816", "jury", " "}) {
+        const Identification id = Identify(typed, std::nullopt);
+        EXPECT_FALSE(id.juryAccess) << typed;
+        EXPECT_FALSE(id.juryMode) << typed;
     }
     fs::remove_all(dir);
-}
-
-TEST(JuryCode, ShippedSettingsFileEqualsTheCompiledInFallback) {
-    std::ifstream in(BEAMLAB_SHIPPED_SETTINGS);
-    ASSERT_TRUE(in) << BEAMLAB_SHIPPED_SETTINGS;
-    std::stringstream text;
-    text << in.rdbuf();
-    JuryCodeSetting s;
-    ASSERT_TRUE(ParseJuryCodeSettings(text.str(), s));
-    EXPECT_EQ(s, ShippedJuryCode());
-    EXPECT_TRUE(IsValidJuryCodeSetting(s));
 }
 
 TEST(JuryCode, SetJuryCodeCommandWritesANewSetting) {
@@ -89,10 +84,10 @@ TEST(JuryCode, SetJuryCodeCommandWritesANewSetting) {
     const fs::path file = dir / "beamlab.ini";
     std::ostringstream out, err;
     ASSERT_EQ(cli::runEval({"set-jury-code", "Uj-Kod 9", "--settings", file.string()}, out, err), 0) << err.str();
-    EXPECT_TRUE(MatchesJuryCode(LoadJuryCode(file), "Uj-Kod 9"));
+    EXPECT_TRUE(MatchesJuryCode(*LoadJuryCode(file), "Uj-Kod 9"));
 
     // Refused codes leave the file as it was.
-    const JuryCodeSetting before = LoadJuryCode(file);
+    const std::optional<JuryCodeSetting> before = LoadJuryCode(file);
     for (const char* bad : {"", " padded", "padded ", "tab\t"}) {
         std::ostringstream o, e;
         EXPECT_EQ(cli::runEval({"set-jury-code", bad, "--settings", file.string()}, o, e), 2) << bad;
@@ -149,7 +144,9 @@ TEST(Identification, HostileCodesNeverLeaveTheProgramFolder) {
         {"..", "", true},
         {" ... ", "", true},
         {"", "", true},
-        {"../x", ".._x", true},
+        {"../x", "___x", true},
+        {".x", "_x", true},
+        {" ..a.b ", "__a.b", true},
         {"a/b", "a_b", true},
         {"a\\b", "a_b", true},
         {"C:\\x", "C__x", true},
@@ -158,9 +155,12 @@ TEST(Identification, HostileCodesNeverLeaveTheProgramFolder) {
         {std::string("nul\0byte", 8), "nul_byte", true},
         {"new\nline", "new_line", true},
         {"del\x7f", "del_", true},
-        {longName, std::string(kMaxFolderNameBytes, 'n'), true},
-        {utf8Long, utf8Long.substr(0, kMaxFolderNameBytes), true},
-        {"x" + utf8Long, "x" + utf8Long.substr(0, kMaxFolderNameBytes - 2), true},
+        // Cut names end in a digest of the whole code: 17 bytes of the 100.
+        {longName, std::string(83, 'n') + "~" + hexOf(longName).substr(0, 16), true},
+        {longName + "2", std::string(83, 'n') + "~" + hexOf(longName + "2").substr(0, 16), true},
+        {utf8Long, utf8Long.substr(0, 82) + "~" + hexOf(utf8Long).substr(0, 16), true},
+        {"x" + utf8Long, "x" + utf8Long.substr(0, 82) + "~" + hexOf("x" + utf8Long).substr(0, 16), true},
+        {std::string(100, 'm'), std::string(100, 'm'), true},
         {"taken", "taken", false},
         {"link", "link", false},
     };

@@ -80,6 +80,77 @@ TEST(ProgramFile, RejectsMalformedLinesNamingFileAndLine) {
     }
 }
 
+TEST(ProgramFile, ByteOrderMarkIsAcceptedAndInvisibleCharactersShowInMessages) {
+    const std::string step = "0\t225\t225\t0\t5\t150\t2\t10\r\n";
+    const ProgramFileResult bom = ParseProgramFile("\xEF\xBB\xBF" + step + step, "p.sug");
+    ASSERT_TRUE(bom.ok) << bom.error;
+    EXPECT_EQ(bom.steps.size(), 2u);
+
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        // A second mark, where a file was pasted after another, is no part of a number.
+        {step + "\xEF\xBB\xBF" + step, "p.sug:2: '<U+FEFF>0' is not a valid integer"},
+        {"1\xC2\xA0\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '1<U+00A0>' is not a valid integer"},
+        {"1\x7F\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '1\\x7F' is not a valid integer"},
+        {"\xFF\xFE" "0\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '\\xFF\\xFE0' is not a valid integer"},
+        {"0\t225\t225\t0\t5\t150\t2\t10\xE2\x80\x8B\r\n", "p.sug:1: '10<U+200B>' is not a valid integer"},
+        {"0\t225\t225\t0\t5\t150\t2\t\xC3\xA9\r\n", "p.sug:1: '\xC3\xA9' is not a valid integer"},
+    };
+    for (const Case& c : cases) {
+        const ProgramFileResult r = ParseProgramFile(c.text, "p.sug");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, c.error);
+    }
+}
+
+TEST(ProgramFile, OversizedFilesAndProgramsAreRefused) {
+    TempDir dir;
+    const std::string step = "0\t225\t225\t0\t5\t150\t2\t10\r\n";
+    {
+        std::ofstream out(dir.path / "big.sug", std::ios::binary);
+        for (std::uintmax_t n = 0; n <= kMaxProgramFileBytes / step.size(); ++n) out << step;
+    }
+    ASSERT_GT(fs::file_size(dir.path / "big.sug"), kMaxProgramFileBytes);
+    const ProgramFileResult big = ReadProgramFile(dir.path / "big.sug");
+    EXPECT_FALSE(big.ok);
+    EXPECT_EQ(big.error, (dir.path / "big.sug").string() + ": the file is larger than 1000000 bytes, too large for a program file");
+    EXPECT_TRUE(big.steps.empty());
+
+    std::string many;
+    for (std::size_t n = 0; n < kMaxProgramSteps; ++n) many += step;
+    const ProgramFileResult most = ParseProgramFile(many, "p.sug");
+    EXPECT_TRUE(most.ok);
+    EXPECT_EQ(most.steps.size(), kMaxProgramSteps);
+    const ProgramFileResult tooMany = ParseProgramFile(many + "\r\n" + step, "p.sug");
+    EXPECT_FALSE(tooMany.ok);
+    EXPECT_EQ(tooMany.error, "p.sug:10002: the program has more than 10000 steps");
+    EXPECT_TRUE(tooMany.steps.empty());
+}
+
+TEST(ProgramFile, MessagesSpeakTheInterfaceLanguage) {
+    TextTable hungarian;
+    hungarian.choose(int(Language::Hungarian));
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0\t225\t225\t0\t5\t150\t2\r\n", "p.sug:1: 8 egész számot vártam, 7 található"},
+        {"0\t225\t225\t0\t5\t150\t2\tx\r\n", "p.sug:1: 'x' nem érvényes egész szám"},
+        {"0\t225\t225\t0\t4\t150\t2\t1\r\n", "p.sug:1: blende: 4 kívül esik a(z) 5..30 tartományon"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgramFileMessage(ParseProgramFile(c.text, "p.sug"), hungarian), c.message);
+    TempDir dir;
+    const std::string missing = ProgramFileMessage(ReadProgramFile(dir.path / "none.sug"), hungarian);
+    EXPECT_EQ(missing.rfind((dir.path / "none.sug").string() + ": a fájl nem nyitható meg (", 0), 0u) << missing;
+    const fs::path unwritable = dir.path / "no-folder" / "01.sug";
+    const std::string failedWrite = FileWriteMessage(WriteFileSafely(unwritable, "x"), hungarian);
+    EXPECT_EQ(failedWrite.rfind(unwritable.string() + ": a fájl nem hozható létre (", 0), 0u) << failedWrite;
+}
+
 TEST(ProgramFile, MissingFileAndUnwritableTargetReportErrors) {
     TempDir dir;
     const ProgramFileResult r = ReadProgramFile(dir.path / "none.sug");

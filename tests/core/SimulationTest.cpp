@@ -133,7 +133,7 @@ TEST(Irradiation, NewPatientClearsTheDoseButKeepsTheProgram) {
 TEST(Evaluation, FieldFollowsChangesMadeInPatientDoseMode) {
     auto sim = test::freshSimulation();
     sim->radioButton2Click();
-    EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
+    EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
     sim->setAnglePos(-90);
     sim->scrollBar4Scroll(true);  // no evaluation in patient-dose mode
     sim->radioButton1Click();
@@ -218,6 +218,23 @@ TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
     EXPECT_EQ(sim->ProgramSteps.size(), 1u);
 }
 
+TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
+    auto sim = test::freshSimulation();
+    sim->radioButton2Click();
+    EXPECT_EQ(sim->legendCaptionText(), 525);
+    EXPECT_FALSE(sim->legendLabelsShown());
+    EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
+    sim->radioButton1Click();
+    EXPECT_TRUE(sim->legendLabelsShown());
+    sim->setMinutes(1);
+    ASSERT_TRUE(sim->bitBtn1Click());
+    sim->timer2Tick();
+    sim->radioButton2Click();
+    EXPECT_EQ(sim->legendCaptionText(), 133);
+    EXPECT_TRUE(sim->legendLabelsShown());
+    EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
+}
+
 TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
     auto sim = test::freshSimulation();
     sim->setMinutes(2);
@@ -233,6 +250,37 @@ TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
     EXPECT_NE(sim->Image2, sim->Regions);
     sim->clearFilterMarks();
     EXPECT_EQ(sim->Image2, sim->Regions);
+}
+
+TEST(DoseFilter, MarksChangeNeitherTheFieldNorTheDoseGiven) {
+    // The beam from above through tumour 1, the filter marking tumour 1 where the field lies.
+    const TProgramStep step{0, 225, 263, -90, 20, 150, 2, 2};
+    auto plain = test::freshSimulation();
+    plain->LoadStep(step);
+    ASSERT_TRUE(plain->bitBtn1Click());
+    while (plain->IrradiationRunning) plain->timer2Tick();
+
+    auto marked = test::freshSimulation();
+    marked->LoadStep(step);
+    ASSERT_TRUE(marked->bitBtn1Click());
+    while (marked->IrradiationRunning) marked->timer2Tick();
+    std::array<FilterRowCells, 5> cells;
+    for (auto& c : cells) c = {"=", " "};
+    cells[0] = {">", "0"};
+    ASSERT_FALSE(marked->validateFilter(cells));
+    ASSERT_GT(marked->showFilter(), 0);
+    ASSERT_NE(marked->Image2, marked->Regions);
+
+    // A field evaluated while the marks are shown, and the dose a program step then gives.
+    marked->LoadStep(step);
+    plain->LoadStep(step);
+    EXPECT_EQ(marked->DoseRate.cells(), plain->DoseRate.cells());
+    ASSERT_NE(marked->Image2, marked->Regions) << "the marks are still shown";
+    marked->AppliedDoseRate = marked->DoseRate;
+    plain->AppliedDoseRate = plain->DoseRate;
+    marked->AddDose(1);
+    plain->AddDose(1);
+    EXPECT_EQ(marked->PatientDose.cells(), plain->PatientDose.cells());
 }
 
 }  // namespace

@@ -112,6 +112,12 @@ TEST_F(EvaluationTest, RowShowsOnlyItsCurveWithTheCriterionLinesCrossingAtItsPoi
     EXPECT_EQ(w.Shape10->width(), 2);
     EXPECT_EQ(w.Shape11->height(), 2);
     EXPECT_TRUE(w.Shape10->geometry().intersects(w.Shape11->geometry()));
+    // Both lines stay inside the plot, off the axes' labels and titles.
+    const QRect plot = w.Chart3->plotRect();
+    EXPECT_TRUE(plot.contains(w.Shape10->geometry())) << "vertical line beyond the plot";
+    EXPECT_TRUE(plot.contains(w.Shape11->geometry())) << "horizontal line beyond the plot";
+    EXPECT_EQ(w.Shape10->height(), plot.height());
+    EXPECT_EQ(w.Shape11->width(), plot.width());
     // And on the screen: black at the crossing, seen through the viewport.
     const QImage shot = w.Chart3->grab().toImage();
     const QPoint cross(w.Shape10->x(), w.Shape11->y());
@@ -229,7 +235,7 @@ TEST_F(EvaluationTest, FailedPictureWriteIsReportedAndLeavesNoFile) {
 TEST_F(EvaluationTest, PopupMenuOfTheEvaluationPanelsOffersSaving) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
-    EXPECT_EQ(w.Histogramokmentsekpknt1->text(), QString::fromUtf8("Histogramok mentése képként"));
+    EXPECT_EQ(w.Histogramokmentsekpknt1->text(), "Save histograms as picture");
     EXPECT_EQ(w.PopupMenu1->actions(), QList<QAction*>{w.Histogramokmentsekpknt1});
     w.PageControl1->setCurrentWidget(w.TabSheet2);
     for (QFrame* p : {w.Panel17, w.Panel19}) {

@@ -27,6 +27,17 @@ protected:
         QTest::keyClick(&grid(), Qt::Key_Return);
         settle();
     }
+    /// Types into a cell's editor and presses Enter there, as the user corrects a cell.
+    void typeInEditor(int row, int column, const QString& text) {
+        grid().setFocus();
+        grid().setCurrentCell(row, column);
+        grid().editItem(grid().item(row, column));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+    }
     std::array<FilterCondition, 5> conditions() const { return window->simulation().FilterConditions; }
     bool gridHasFocus() {
         QWidget* f = QApplication::focusWidget();
@@ -158,6 +169,54 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     EXPECT_EQ(conditions()[1].Value, 2.5);
     EXPECT_EQ(dialogs.shown.size(), 2u) << "no message for valid cells";
 }
+
+TEST_F(FilterTest, TheTwoOrganAtRiskRowsShowTheirNumbersInBothLanguages) {
+    for (int language : {0, 1}) {
+        start(language);
+        QTableWidget& g = grid();
+        const QImage shot = g.viewport()->grab().toImage();
+        const auto cell = [&](int row) { return shot.copy(g.visualItemRect(g.item(row, 0))); };
+        EXPECT_NE(cell(2), cell(3)) << "language " << language << ": the rows differ only in their hidden end";
+        for (int row : {2, 3}) EXPECT_EQ(g.item(row, 0)->toolTip(), g.item(row, 0)->text().trimmed());
+        window.reset();
+    }
+}
+
+struct Correction {
+    const char* name;
+    int row, column;
+    QString first, second;  // typed into the editor one after the other, each confirmed with Enter
+    QString firstMessage, secondMessage;  // "" for none
+};
+
+void PrintTo(const Correction& c, std::ostream* os) { *os << c.name; }
+
+class FilterCorrectionTest : public FilterTest, public ::testing::WithParamInterface<Correction> {};
+
+TEST_P(FilterCorrectionTest, EnterInTheEditorJudgesTheTextJustTyped) {
+    const Correction& c = GetParam();
+    irradiated();
+    const auto messagesAfter = [this, &c](const QString& typed) {
+        const std::size_t before = dialogs.shown.size();
+        typeInEditor(c.row, c.column, typed);
+        std::vector<QString> texts;
+        for (std::size_t k = before; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
+        return texts;
+    };
+    const auto expected = [](const QString& m) { return m.isEmpty() ? std::vector<QString>{} : std::vector<QString>{m}; };
+    EXPECT_EQ(messagesAfter(c.first), expected(c.firstMessage));
+    EXPECT_EQ(messagesAfter(c.second), expected(c.secondMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FilterCorrectionTest,
+    ::testing::Values(
+        Correction{"commaThenPoint", 3, 2, "2,5", "2.5", "Invalid number!", ""},
+        Correction{"pointThenComma", 3, 2, "2.5", "2,5", "", "Invalid number!"},
+        Correction{"operatorCleared", 1, 1, "<", "", "", "This field cannot be empty!"},
+        Correction{"operatorNotAllowed", 0, 1, "", QStringLiteral("\u2265"), "This field cannot be empty!",
+                   "Allowed characters (one of them): = , >, <"}),
+    [](const ::testing::TestParamInfo<Correction>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace beamlab::test

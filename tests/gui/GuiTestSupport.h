@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ScriptedDialogs.h"
+#include "core/app/JuryCode.h"
 #include "gui/MainWindow.h"
 #include "gui/Startup.h"
 #include "gui/TickTimer.h"
@@ -33,6 +34,8 @@ protected:
         programFolder = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(programFolder);
         std::filesystem::create_directories(programFolder);
+        // An installation as the organiser leaves it: with a jury code of its own.
+        ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", kJuryCode), "");
     }
     void TearDown() override {
         window.reset();
@@ -66,6 +69,7 @@ protected:
     }
     static void settle() { QCoreApplication::processEvents(); }
 
+    static constexpr const char* kJuryCode = "Zsuri-2023";
     ScriptedDialogs dialogs;
     std::filesystem::path programFolder;
     std::unique_ptr<MainWindow> window;

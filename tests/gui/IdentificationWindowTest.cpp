@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "GuiTestSupport.h"
@@ -74,17 +75,75 @@ INSTANTIATE_TEST_SUITE_P(Codes, IdentificationTest,
                                            Expected{" Zsuri-2023 ", true, false, "", ""},
                                            Expected{"zsuri-2023", false, false, " zsuri-2023", "zsuri-2023"},
                                            Expected{"a\\b", false, false, " a\\b", "a_b"},
-                                           Expected{"../../etc", false, false, " ../../etc", ".._.._etc"},
+                                           Expected{"../../etc", false, false, " ../../etc", "___.._etc"},
                                            Expected{"..", false, false, " ..", ""}),
                          [](const ::testing::TestParamInfo<Expected>& info) {
                              return "code" + std::to_string(info.index);
                          });
 
-TEST_F(WindowTest, ShippedJuryCodeWorksWithoutASettingsFile) {
-    // With no settings file the compiled-in code applies: an ordinary code stays a participant.
-    MainWindow& win = start(1, QStringLiteral("Kati"));
-    EXPECT_FALSE(win.identification().juryAccess);
-    EXPECT_TRUE(fs::is_directory(programFolder / "Kati"));
+TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHowToSetOne) {
+    const fs::path settings = programFolder / "beamlab.ini";
+    const std::function<void()> spoil[] = {
+        [&] { fs::remove(settings); },
+        [&] { std::ofstream(settings, std::ios::trunc) << "[Jury]\nsalt=zz\n"; },
+        [&] {
+            fs::remove(settings);
+            fs::create_directory(settings);
+        },
+    };
+    for (const auto& makeUnusable : spoil) {
+        fs::remove_all(settings);
+        ASSERT_EQ(StoreJuryCode(settings, kJuryCode), "");
+        makeUnusable();
+        dialogs.shown.clear();
+        // Neither the organiser's code nor the code the program once shipped with opens the jury.
+        for (const char* code : {kJuryCode, "Kovat4816"}) {
+            MainWindow& win = start(1, QString::fromLatin1(code));
+            EXPECT_FALSE(win.identification().juryAccess) << code;
+            EXPECT_FALSE(win.simulation().JuryMode) << code;
+            EXPECT_FALSE(win.widgets().Zsri1->menuAction()->isVisible()) << code;
+            ASSERT_FALSE(dialogs.shown.empty());
+            const auto& message = dialogs.shown.back();
+            EXPECT_EQ(message.kind, "notice");
+            EXPECT_TRUE(message.text.contains(QStringLiteral("beamlab-eval set-jury-code"))) << message.text.toStdString();
+            EXPECT_TRUE(message.text.contains(QString::fromStdString(settings.string()))) << message.text.toStdString();
+            window.reset();
+        }
+    }
+    // With a usable file the participant sees no such message.
+    fs::remove_all(settings);
+    ASSERT_EQ(StoreJuryCode(settings, kJuryCode), "");
+    dialogs.shown.clear();
+    start(1, QStringLiteral("Kati"));
+    EXPECT_EQ(dialogs.shown.size(), 2u) << "language and identification only";
+}
+
+TEST_F(WindowTest, ParticipantsAreToldTheFolderWhenItIsNotTheirCode) {
+    struct Case {
+        QString code;
+        std::string folder;  // "" = no message
+    };
+    const std::string longCode(120, 'k');
+    const Case cases[] = {
+        {QStringLiteral("Anna"), ""},
+        {QStringLiteral(".rejtett"), "_rejtett"},
+        {QStringLiteral("a/b"), "a_b"},
+        {QString::fromStdString(longCode), ParticipantFolderName(longCode)},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        MainWindow& win = start(1, c.code);
+        const std::string folder = FolderWithSeparator(programFolder) + (c.folder.empty() ? c.code.toStdString() : c.folder) + "/";
+        EXPECT_EQ(win.participantFolder(), folder);
+        EXPECT_TRUE(fs::is_directory(folder));
+        if (c.folder.empty()) {
+            EXPECT_EQ(dialogs.shown.size(), 2u) << c.code.toStdString();
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 3u) << c.code.toStdString();
+            EXPECT_EQ(dialogs.shown.back().text.toStdString(), "Your files are kept in the folder " + folder);
+        }
+        window.reset();
+    }
 }
 
 TEST_F(WindowTest, SameCodeReusesItsFolder) {

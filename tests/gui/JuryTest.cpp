@@ -24,10 +24,6 @@ std::string fileText(const fs::path& p) {
 
 class JuryTest : public WindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023"), "");
-    }
     MainWindow& startJury() { return startAndTick(1, QStringLiteral("Zsuri-2023")); }
     /// Loads a program through the jury's menu.
     void juryLoad(const fs::path& file, bool confirmOverwrite = false) {
@@ -37,7 +33,8 @@ protected:
     }
     static void expectParticipantButtonsHidden(const MainWindowWidgets& w) {
         for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
-        for (QPushButton* b : {w.Button4, w.BitBtn2, w.Button8, w.BitBtn3}) EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+        for (QPushButton* b : {w.Button4, w.Button8, w.BitBtn3}) EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+        EXPECT_NE(w.BitBtn2->isHidden(), w.StopProgramButton->isHidden()) << "RUN PROGRAM, or its stop while it runs";
         EXPECT_FALSE(w.File1->menuAction()->isVisible());
         EXPECT_FALSE(w.jbeteg1->isVisible());
     }

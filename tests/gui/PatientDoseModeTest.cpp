@@ -1,8 +1,11 @@
+#include <QChart>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QRadioButton>
 #include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 #include "GuiTestSupport.h"
 #include "core/util/NumberFormat.h"
@@ -88,6 +91,61 @@ TEST_F(PatientDoseTest, PatientDoseModeShowsProfilesAndReadOut) {
     EXPECT_EQ(w.Shape5->x(), plot2.left());
 }
 
+TEST_F(PatientDoseTest, ProfilesReadTrueAgainstTheirAxes) {
+    MainWindow& win = irradiated();
+    const MainWindowWidgets& w = win.widgets();
+    w.RadioButton2->click();
+
+    // The vertical profile's largest dose lies where its own axis puts that dose, not at the edge.
+    const auto& profile = win.verticalProfile();
+    const auto peak = std::max_element(profile.begin(), profile.end());
+    ASSERT_GT(peak->first, 0);
+    QChart* chart = w.Chart2->chart();
+    const QPoint expected =
+        w.Chart2->mapFromScene(chart->mapToScene(chart->mapToPosition(QPointF(peak->first, 0), w.Series2)));
+    const QImage shot = w.Chart2->viewport()->grab().toImage();
+    int leftmostRed = shot.width();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000) leftmostRed = std::min(leftmostRed, x);
+    EXPECT_NEAR(leftmostRed, expected.x(), 1.5);
+    EXPECT_GT(leftmostRed, w.Chart2->plotRect().left() + 5) << "the axis runs beyond the maximum";
+
+    // The horizontal profile's dose ticks fall on round numbers.
+    const QValueAxis* axis = w.Chart1Left;
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    for (int k = 0; k < axis->tickCount(); ++k) {
+        const double tick = axis->min() + k * step;
+        const double scale = std::pow(10.0, std::floor(std::log10(step)));
+        EXPECT_NEAR(tick / scale, std::round(tick / scale), 1e-9) << tick;
+    }
+    const QList<QPointF> points = w.Series1->points();
+    const auto highest = std::max_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    EXPECT_GE(axis->max(), highest->y());
+}
+
+TEST_F(PatientDoseTest, BeforeAnyDoseTheLegendAndStatusSaySo) {
+    MainWindow& win = startAndTick(0);
+    const MainWindowWidgets& w = win.widgets();
+    const QImage setUpLegend = win.legendImage();
+    w.RadioButton2->click();
+    EXPECT_EQ(w.Label21->text(), "Még nincs dózis");
+    EXPECT_EQ(w.Edit9->text(), "A beteg még nem kapott dózist");
+    EXPECT_NE(win.legendImage(), setUpLegend) << "no numbers of the dose-rate scale";
+    // The same bar without any numbers.
+    QImage bar = win.legendImage();
+    Picture view, legend;
+    win.simulation().renderView(view, legend);
+    EXPECT_EQ(bar, QImage(legend.data(), legend.width(), legend.height(), legend.stride(), QImage::Format_BGR888)
+                       .convertToFormat(QImage::Format_RGB32));
+
+    w.RadioButton1->click();
+    irradiate(win, 1);
+    w.RadioButton2->click();
+    EXPECT_EQ(w.Label21->text(), "Színkódok (Gy)");
+    EXPECT_EQ(w.Edit9->text(), "Beteg dóziseloszlása");
+}
+
 TEST_F(PatientDoseTest, ReadOutsFollowEveryCrosshairMove) {
     MainWindow& win = irradiated();
     const MainWindowWidgets& w = win.widgets();
@@ -158,12 +216,6 @@ TEST_F(PatientDoseTest, VerticalProfileIsDrawnOverThePlotArea) {
         for (int x = plot.left(); x < plot.left() + plot.width(); ++x)
             red += (chart.pixel(x, y) & 0xFFFFFF) == 0xFF0000;
     EXPECT_GT(red, plot.height() / 2) << "the profile line runs down the plot";
-    // The largest dose lies at the plot's left edge.
-    int leftmost = plot.right();
-    for (int y = plot.top(); y < plot.top() + plot.height(); ++y)
-        for (int x = plot.left(); x < plot.left() + plot.width(); ++x)
-            if ((chart.pixel(x, y) & 0xFFFFFF) == 0xFF0000) leftmost = std::min(leftmost, x);
-    EXPECT_LE(leftmost, plot.left() + 1);
 }
 
 }  // namespace

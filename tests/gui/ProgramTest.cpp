@@ -1,13 +1,16 @@
 #include <QAction>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "GuiTestSupport.h"
 #include "core/app/PatientAsset.h"
 #include "core/treatment/ProgramFile.h"
+#include "gui/ListBox.h"
 #include "gui/ScrollBar.h"
 #include "gui/help/PictureBox.h"
 
@@ -51,7 +54,9 @@ TEST_F(ProgramTest, GridShowsHeaderOneRowPerStepAndAnEmptyRow) {
     EXPECT_EQ(rows[3], (Row{"15 MV X-rays", "-0.08", "-0.08", "-270", "30", "", "", "100"}));
     EXPECT_EQ(rows[4], Row(8));
     EXPECT_EQ(grid().columnWidth(0), 130);
-    EXPECT_EQ(grid().columnWidth(6), 70);
+    // Every header shows whole in its column.
+    for (int c = 0; c < 8; ++c)
+        EXPECT_GT(grid().columnWidth(c), QFontMetrics(grid().font()).horizontalAdvance(rows[0][std::size_t(c)])) << c;
     EXPECT_EQ(grid().columnWidth(3), 60);
     EXPECT_EQ(grid().rowHeight(2), 24);
     EXPECT_EQ(grid().editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -127,9 +132,10 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     EXPECT_EQ(steps().size(), 2u);
     EXPECT_EQ(sim.SelectedStep, 2);
     EXPECT_EQ(grid().rowCount(), 4);
-    // Modify still asks, but there is no step 3 to change.
-    dialogs.questionAnswers = {true};
+    // There is no step 3 to change: Modify says so instead of asking in vain.
     w.Button7->click();
+    EXPECT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_EQ(dialogs.shown.back().text, "No program step is selected: click a step in the program grid first.");
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, {1, 200, 250, 45, 20, 150, 2, 0}}));
 
     // New program: No keeps it, Yes empties it; the file name stays.
@@ -221,6 +227,75 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
     headless.replaceProgram(program);
     headless.runProgramHeadless();
     EXPECT_EQ(sim.PatientDose, headless.PatientDose);
+}
+
+struct StopBy {
+    const char* name;
+    std::function<void(MainWindow&)> stop;
+};
+
+void PrintTo(const StopBy& s, std::ostream* os) { *os << s.name; }
+
+class ProgramStopTest : public ProgramTest, public ::testing::WithParamInterface<StopBy> {};
+
+TEST_P(ProgramStopTest, StopEndsTheRunAfterTheCurrentMinuteKeepsItsDoseAndSaysHowFarItGot) {
+    MainWindow& win = startAndTick();
+    const MainWindowWidgets& w = win.widgets();
+    Simulation& sim = win.simulation();
+    addStep(win, {0, 225, 225, 0, 5, 150, 2, 4});
+    addStep(win, {1, 225, 225, 90, 10, 150, 2, 3});
+    w.BitBtn2->click();
+    EXPECT_TRUE(w.StopProgramButton->isVisible());
+    EXPECT_TRUE(w.StopProgramButton->isEnabled());
+    EXPECT_FALSE(w.BitBtn2->isVisible());
+    ASSERT_TRUE(win.timer2()->tick());  // the first minute is given
+
+    win.activateWindow();
+    settle();
+    GetParam().stop(win);
+    EXPECT_FALSE(w.StopProgramButton->isEnabled()) << "asked once, the stop waits for the minute to end";
+    EXPECT_TRUE(sim.IrradiationRunning);
+    const std::size_t shown = dialogs.shown.size();
+    ASSERT_TRUE(win.timer2()->tick());  // the minute under way ends the run
+    EXPECT_FALSE(win.timer2()->isActive());
+    EXPECT_FALSE(sim.programRunActive());
+    EXPECT_FALSE(sim.IrradiationRunning);
+    EXPECT_EQ(w.Edit8->text(), "2");
+    for (std::size_t k = 0; k < sim.PatientDose.cells().size(); ++k)
+        ASSERT_EQ(sim.PatientDose.cells()[k], 2 * sim.AppliedDoseRate.cells()[k]) << "two minutes of the first step";
+    const QWidget* const unlocked[] = {w.BitBtn1, w.BitBtn2, w.ScrollBar4, w.ListBox1, w.Button3};
+    for (const QWidget* c : unlocked)
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w.BitBtn2->isVisible());
+    EXPECT_FALSE(w.StopProgramButton->isVisible());
+    EXPECT_TRUE(w.Image5->isHidden());
+    ASSERT_EQ(dialogs.shown.size(), shown + 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              "The program was stopped: 1 of its 2 steps were irradiated, the last of them only partly.");
+
+    // A later run starts afresh and runs to its end.
+    w.BitBtn2->click();
+    EXPECT_EQ(tickUntilStopped(win), 7);
+    EXPECT_EQ(dialogs.shown.size(), shown + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramStopTest,
+    ::testing::Values(StopBy{"button", [](MainWindow& win) { win.widgets().StopProgramButton->click(); }},
+                      StopBy{"escape",
+                             [](MainWindow& win) {
+                                 QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &win;
+                                 QTest::keyClick(target, Qt::Key_Escape);
+                             }}),
+    [](const ::testing::TestParamInfo<StopBy>& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, ByteOrderMarkedFilesLoad) {
+    MainWindow& win = startAndTick();
+    const fs::path file = programFolder / "Anna" / "bom.sug";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << "0\t225\t225\t0\t5\t150\t2\t10\r\n";
+    dialogs.fileAnswers = {QString::fromStdString(file.string())};
+    win.widgets().Load1->trigger();
+    EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA}));
 }
 
 TEST_F(ProgramTest, RunningAnEmptyProgramRefuses) {
@@ -354,7 +429,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFault{"outOfRange", "0\t225\t225\t0\t5\t150\t2\t1\r\n1\t225\t225\t0\t40\t150\t2\t1\r\n", 2,
                                 "slit 40 is outside 5..30"},
                       LoadFault{"shortLine", "0\t225\t225\t0\t5\t150\t2\r\n", 1, "expected 8 integers, found 7"},
-                      LoadFault{"missing", "", 0, "cannot open the file"}),
+                      LoadFault{"missing", "", 0, "cannot open the file"},
+                      LoadFault{"tooLarge", std::string(1'000'001, '0'), 0,
+                                "the file is larger than 1000000 bytes, too large for a program file"},
+                      LoadFault{"bomInside", "0\t225\t225\t0\t5\t150\t2\t1\r\n\xEF\xBB\xBF" "0\t225\t225\t0\t5\t150\t2\t1\r\n", 2,
+                                "'<U+FEFF>0' is not a valid integer"}),
     [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, CancellingTheOpenDialogKeepsTheProgram) {

@@ -7,7 +7,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <QMessageBox>
+#include <fstream>
+
 #include "GuiTestSupport.h"
+#include "gui/ModalDialogs.h"
 #include "core/app/PatientAsset.h"
 #include "gui/CaptionPicture.h"
 #include "gui/LanguageDlg.h"
@@ -23,6 +27,32 @@ QStringList items(const QListWidget& list) {
     QStringList out;
     for (int i = 0; i < list.count(); ++i) out << list.item(i)->text();
     return out;
+}
+
+TEST_F(WindowTest, QtButtonsFileErrorsAndTheContextMenuSpeakTheChosenLanguage) {
+    struct Case {
+        int language;
+        QString yes, no, popup, fileError;
+    };
+    // Hungarian buttons need Debian's qt6-translations-l10n, which the build's packages include.
+    const Case cases[] = {
+        {0, "Igen", "Nem", "Histogramok mentése képként", "8 egész számot vártam, 7 található"},
+        {1, "Yes", "No", "Save histograms as picture", "expected 8 integers, found 7"},
+        {0, "Igen", "Nem", "Histogramok mentése képként", "8 egész számot vártam, 7 található"},
+    };
+    const std::filesystem::path bad = programFolder / "bad.sug";
+    std::ofstream(bad, std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\r\n";
+    for (const Case& c : cases) {
+        MainWindow& win = start(c.language);
+        const std::unique_ptr<QMessageBox> box = QuestionBox(nullptr, QStringLiteral("?"), QStringLiteral("?"));
+        EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), c.yes);
+        EXPECT_EQ(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')), c.no);
+        EXPECT_EQ(win.widgets().Histogramokmentsekpknt1->text(), c.popup);
+        dialogs.fileAnswers = {QString::fromStdString(bad.string())};
+        win.widgets().Load1->trigger();
+        EXPECT_EQ(dialogs.shown.back().text, QString::fromStdString(bad.string()) + ":1: " + c.fileError);
+        window.reset();
+    }
 }
 
 TEST_F(WindowTest, StartUpAsksLanguageThenIdentityAndShowsTheFirstFieldOneTickLater) {
@@ -158,7 +188,8 @@ TEST_F(WindowTest, CancelledIdentificationEndsTheProgram) {
     EXPECT_TRUE(window->terminated());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->timer1()->isActive());
-    EXPECT_TRUE(std::filesystem::is_empty(programFolder)) << "no folder is made";
+    const auto entries = std::distance(std::filesystem::directory_iterator(programFolder), {});
+    EXPECT_EQ(entries, 1) << "no folder is made beside the settings file";
     EXPECT_TRUE(dialogs.questionAnswers.empty());
 }
 

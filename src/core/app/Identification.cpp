@@ -13,21 +13,28 @@ std::string ParticipantFolderName(std::string_view participantCode) {
             c == '>' || c == '|')
             c = '_';
     }
+    const std::size_t firstOther = name.find_first_not_of('.');
+    if (firstOther == std::string::npos) return {};
+    // A leading dot hides the folder from the jury's file dialog.
+    name.replace(0, firstOther, firstOther, '_');
     if (name.size() > kMaxFolderNameBytes) {
-        std::size_t cut = kMaxFolderNameBytes;
+        // Long codes with the same beginning must not share a folder: the cut name carries a
+        // digest of the whole code.
+        const std::string digest = "~" + ToHex(Sha256(trimBlanks(participantCode))).substr(0, 16);
+        std::size_t cut = kMaxFolderNameBytes - digest.size();
         // Back up to the first byte of a UTF-8 sequence so the cut never splits a character.
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
         name.resize(cut);
+        name += digest;
     }
-    if (name.find_first_not_of('.') == std::string::npos) return {};
     return name;
 }
 
-Identification Identify(std::string_view typedText, const JuryCodeSetting& juryCode) {
+Identification Identify(std::string_view typedText, const std::optional<JuryCodeSetting>& juryCode) {
     Identification id;
     id.participantCode = std::string(trimBlanks(typedText));
-    id.juryMode = MatchesJuryCode(juryCode, typedText);
-    id.juryAccess = MatchesJuryCode(juryCode, id.participantCode);
+    id.juryMode = juryCode && MatchesJuryCode(*juryCode, typedText);
+    id.juryAccess = juryCode && MatchesJuryCode(*juryCode, id.participantCode);
     return id;
 }
 

@@ -11,9 +11,10 @@ namespace beamlab {
 inline constexpr std::size_t kMaxFolderNameBytes = 100;
 
 /// The folder name made from a participant code: the trimmed code with path separators, the drive
-/// colon, the other characters Windows forbids (* ? " < > |) and control characters replaced by
-/// "_", cut to kMaxFolderNameBytes without splitting a UTF-8 sequence. Empty when the result is
-/// empty or only dots: the participant then works in the program's folder itself.
+/// colon, the other characters Windows forbids (* ? " < > |), control characters and leading dots
+/// replaced by "_". A longer name than kMaxFolderNameBytes is cut, without splitting a UTF-8
+/// sequence, and ends in "~" and 16 hex digits of the whole code's SHA-256, so it stays unique.
+/// Empty when the code is empty or only dots: the participant then works in the program's folder.
 std::string ParticipantFolderName(std::string_view participantCode);
 
 /// Who identified, as the identification dialog's text decides it.
@@ -23,8 +24,8 @@ struct Identification {
     bool juryAccess = false;      ///< the trimmed code is the jury code: jury menus and buttons
 };
 
-/// Decides the identification from the typed text.
-Identification Identify(std::string_view typedText, const JuryCodeSetting& juryCode);
+/// Decides the identification from the typed text; without a jury code everyone is a participant.
+Identification Identify(std::string_view typedText, const std::optional<JuryCodeSetting>& juryCode);
 
 /// The window title: `prefix` (text 104) alone for the jury, else prefix, one blank and the code.
 std::string IdentificationTitle(const Identification& id, std::string_view prefix);

@@ -11,10 +11,6 @@
 namespace beamlab {
 namespace {
 
-// Must equal assets/settings/beamlab.ini, which the build copies next to the executables.
-constexpr std::string_view kShippedSalt = "51942fd96dd2f60016b9adae89a2ee90";
-constexpr std::string_view kShippedDigest = "f69997683cc90a00e52ad41f8aac904e4a6bf9438748fda48863906631c4c95c";
-
 constexpr std::array<std::uint32_t, 64> kRoundConstants = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
@@ -121,10 +117,6 @@ std::string ToHex(std::span<const std::uint8_t> bytes) {
     return s;
 }
 
-JuryCodeSetting ShippedJuryCode() {
-    return {std::string(kShippedSalt), std::string(kShippedDigest)};
-}
-
 bool IsValidJuryCodeSetting(const JuryCodeSetting& s) {
     return !s.saltHex.empty() && s.saltHex.size() % 2 == 0 && isHex(s.saltHex) && s.digestHex.size() == 64 &&
            isHex(s.digestHex);
@@ -150,13 +142,13 @@ std::string FormatJuryCodeSettings(const JuryCodeSetting& s) {
            s.saltHex + "\n" + "digest=" + s.digestHex + "\n";
 }
 
-JuryCodeSetting LoadJuryCode(const std::filesystem::path& settingsFile) {
+std::optional<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile) {
     std::ifstream in(settingsFile, std::ios::binary);
-    if (!in) return ShippedJuryCode();
+    if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();
     JuryCodeSetting s;
-    if (in.bad() || !ParseJuryCodeSettings(text.str(), s)) return ShippedJuryCode();
+    if (in.bad() || !ParseJuryCodeSettings(text.str(), s)) return std::nullopt;
     return s;
 }
 

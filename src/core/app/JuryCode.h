@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,9 +25,6 @@ struct JuryCodeSetting {
 /// Name of the settings file in the program's folder.
 inline constexpr std::string_view kSettingsFileName = "beamlab.ini";
 
-/// The setting the program ships with, compiled in: used when the settings file cannot be used.
-JuryCodeSetting ShippedJuryCode();
-
 /// A setting is usable when the salt is non-empty hex and the digest is 64 hex digits.
 bool IsValidJuryCodeSetting(const JuryCodeSetting& setting);
 
@@ -36,9 +34,10 @@ bool ParseJuryCodeSettings(std::string_view text, JuryCodeSetting& out);
 /// The settings text for a setting (INI, LF line ends).
 std::string FormatJuryCodeSettings(const JuryCodeSetting& setting);
 
-/// Reads the setting from a settings file; the shipped setting when the file is missing,
-/// unreadable or malformed.
-JuryCodeSetting LoadJuryCode(const std::filesystem::path& settingsFile);
+/// Reads the setting from a settings file; nothing when the file is missing, unreadable or
+/// malformed. There is no built-in code: a known default would open the jury's menu to anyone
+/// who deletes the file.
+std::optional<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile);
 
 /// True when `code` is exactly the jury code (letter case and blanks included).
 bool MatchesJuryCode(const JuryCodeSetting& setting, std::string_view code);

@@ -1,5 +1,6 @@
 #include "core/app/Simulation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/physics/DoseFieldFast.h"
@@ -214,7 +215,9 @@ void Simulation::radioButton2Click() {
 
 FieldInputs Simulation::fieldInputs() const {
     FieldInputs in;
-    in.patient = &Image2;
+    // The tissue comes from the unmarked picture: the filter's white marks are for the eye only
+    // and must not read as outside the body.
+    in.patient = &Regions;
     in.contour = &contour;
     in.curves = &curves;
     in.sourcePos = SourcePos;
@@ -262,13 +265,16 @@ void Simulation::button1Click() {
 }
 
 void Simulation::button2Click() {
-    m_legendCaption = 133;
-    m_legendCaptionLeft = 25;
+    // Before any dose the legend would show the scale of the last dose-rate field: say so instead.
+    const std::vector<double>& dose = PatientDose.cells();
+    const bool noDose = std::all_of(dose.begin(), dose.end(), [](double d) { return d == 0; });
+    m_legendCaption = noDose ? kNoDoseCaption : 133;
+    m_legendCaptionLeft = noDose ? 10 : 25;
     ClearDoseMap(DoseMap);
     PaintGrid(PatientDose, colourTable, DoseMap, ScaleMin, ScaleMax);
     ++m_profileRevision;
     drawRoomView();
-    m_status = texts.textOf(158);
+    m_status = texts.textOf(patientDoseStatus());
     scrollBar1Change();
     scrollBar2Change();
 }
@@ -297,7 +303,7 @@ std::string Simulation::edit12Text() const { return formatGeneral(controls.sprea
 void Simulation::setLockStatus() {
     if (IrradiationRunning) m_status = std::string(5, ' ') + texts.textOf(106);
     else if (controls.setupMode) m_status = std::string(7, ' ') + texts.textOf(132);
-    else m_status = std::string(2, ' ') + texts.textOf(158);
+    else m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
 }
 
 bool Simulation::bitBtn1Click() {
@@ -318,12 +324,17 @@ bool Simulation::bitBtn1Click() {
 void Simulation::timer2Tick() {
     if (!IrradiationRunning) return;
     const int a = m_timeLeft;
-    if (a <= 1 || JuryMode) {
+    const bool stop = m_stopRequested;
+    if (a <= 1 || JuryMode || stop) {
         IrradiationRunning = false;
         setLockStatus();
     }
     m_timeLeft = a - 1;
     AddDose(JuryMode ? a : 1);
+    if (stop) {
+        m_stopRequested = false;
+        m_runActive = false;
+    }
 }
 
 void Simulation::AddDose(double m) {
@@ -374,6 +385,7 @@ bool Simulation::beginProgramRun() {
     if (ProgramSteps.empty()) return false;
     if (!controls.setupMode) radioButton1Click();  // checking "Planning" runs its click action
     m_runActive = true;
+    m_stopRequested = false;
     m_runNext = 0;
     m_runCount = ProgramSteps.size();
     return continueProgramRun();
@@ -408,6 +420,7 @@ void Simulation::runProgramHeadless() {
 void Simulation::replaceProgram(std::vector<TProgramStep> steps) {
     ProgramSteps = std::move(steps);
     m_runActive = false;
+    m_stopRequested = false;
 }
 
 bool Simulation::addStep() {

@@ -111,7 +111,14 @@ public:
     bool continueProgramRun();
     bool programRunActive() const { return m_runActive; }
     /// Stops a run, for instance when the program it runs is replaced.
-    void stopProgramRun() { m_runActive = false; }
+    void stopProgramRun() { m_runActive = m_stopRequested = false; }
+    /// The user's stop of a running program: the next countdown tick ends the minute under way,
+    /// adds its dose and ends the run there.
+    void requestProgramStop() { m_stopRequested = m_runActive; }
+    bool programStopRequested() const { return m_stopRequested; }
+    /// Steps of the current or last run started so far, and the steps it was to run.
+    std::size_t runStepsStarted() const { return m_runNext; }
+    std::size_t runStepCount() const { return m_runCount; }
     /// Replaces the program (a file load, a new program); stops a run of the old steps.
     void replaceProgram(std::vector<TProgramStep> steps);
 
@@ -142,7 +149,9 @@ public:
 
     // --- texts the window shows ------------------------------------------------------------
     std::string statusLine() const { return m_status; }
-    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min) or 133 (Gy)
+    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min), 133 (Gy) or 525 (no dose yet)
+    /// False while the patient's dose is shown and there is none: the legend then has no numbers.
+    bool legendLabelsShown() const { return m_legendCaption != kNoDoseCaption; }
     int legendCaptionLeft() const { return m_legendCaptionLeft; }
     std::string edit1Text() const;  ///< crosshair x, cm
     std::string edit2Text() const;  ///< crosshair y, cm
@@ -195,8 +204,8 @@ public:
     std::array<FilterCondition, 5> FilterConditions;
     ColourTable colourTable;
 
-    Picture Image2;   ///< working patient picture (the filter whitens pixels of it)
-    Picture Regions;  ///< untouched patient picture
+    Picture Image2;   ///< working patient picture as shown (the filter whitens pixels of it)
+    Picture Regions;  ///< untouched patient picture; fields and statistics read it
     Picture DoseMap;  ///< colour-coded dose overlay
 
     /// The inputs of a field evaluation as the state stands.
@@ -209,6 +218,11 @@ private:
     void setLockStatus();
     bool startNextRunStep();
 
+    static constexpr int kNoDoseCaption = 525;
+    static constexpr int kNoDoseStatus = 526;
+    /// The status of patient-dose mode: the dose picture, or that there is no dose yet.
+    int patientDoseStatus() const { return m_legendCaption == kNoDoseCaption ? kNoDoseStatus : 158; }
+
     bool m_firstActivation = true;
     bool m_beamHeadShown = false;
     std::string m_status;
@@ -218,6 +232,7 @@ private:
     unsigned m_viewRevision = 0;
     unsigned m_profileRevision = 0;
     bool m_runActive = false;
+    bool m_stopRequested = false;
     std::size_t m_runNext = 0;
     std::size_t m_runCount = 0;
     DoseFieldEngine m_fieldEngine;  ///< workspace of the field evaluation, kept between evaluations

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
 
 namespace beamlab {
 
@@ -44,15 +44,120 @@ bool parseInt(std::string_view tok, std::int32_t& out) {
 }
 }  // namespace
 
+namespace {
+
+/// Text n of the table with %1, %2, … replaced by the arguments.
+std::string fillIn(const TextTable& texts, int n, std::initializer_list<std::string> args) {
+    std::string out = texts.textOf(n);
+    int k = 1;
+    for (const std::string& a : args) {
+        const std::string mark = "%" + std::to_string(k++);
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + a.size()))
+            out.replace(at, mark.size(), a);
+    }
+    return out;
+}
+
+/// The length of the UTF-8 sequence at `s[i]` and its code point; 0 when it is no valid sequence.
+std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+bool invisible(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0xA0) || cp == 0xAD || cp == 0x034F || cp == 0x061C || cp == 0x180E ||
+           (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) ||
+           cp == 0x3000 || cp == 0xFEFF || (cp >= 0xFFF0 && cp <= 0xFFFB);
+}
+
+}  // namespace
+
+std::string VisibleText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t n = decodeUtf8(text, i, cp);
+        if (n == 0 || cp < 0x20 || cp == 0x7F) {
+            const auto u = static_cast<unsigned char>(text[i]);
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+            ++i;
+            continue;
+        }
+        if (invisible(cp)) {
+            char code[16];
+            std::snprintf(code, sizeof code, "<U+%04X>", unsigned(cp));
+            out += code;
+        } else {
+            out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& texts) {
+    std::string what;
+    switch (r.problem) {
+        case ProgramFileProblem::None: return {};
+        case ProgramFileProblem::CannotOpen: what = fillIn(texts, 510, {r.detail}); break;
+        case ProgramFileProblem::CannotRead: what = fillIn(texts, 511, {}); break;
+        case ProgramFileProblem::TooLarge: what = fillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)}); break;
+        case ProgramFileProblem::TooManySteps: what = fillIn(texts, 513, {std::to_string(kMaxProgramSteps)}); break;
+        case ProgramFileProblem::WrongCount: what = fillIn(texts, 514, {std::to_string(r.count)}); break;
+        case ProgramFileProblem::NotInteger: what = fillIn(texts, 515, {r.detail}); break;
+        case ProgramFileProblem::OutOfRange: {
+            const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
+            what = fillIn(texts, 516, {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
+                                       std::to_string(range.max)});
+            break;
+        }
+    }
+    return r.fileName + (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) + ": " + what;
+}
+
+namespace {
+
+const TextTable& englishTexts() {
+    static const TextTable english = [] {
+        TextTable t;
+        t.choose(int(Language::English));
+        return t;
+    }();
+    return english;
+}
+
+ProgramFileResult failure(ProgramFileResult r) {
+    r.ok = false;
+    r.steps.clear();
+    r.error = ProgramFileMessage(r, englishTexts());
+    return r;
+}
+
+}  // namespace
+
 ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fileName) {
     ProgramFileResult res;
-    auto fail = [&](int line, const std::string& what) {
-        res.ok = false;
-        res.steps.clear();
+    res.fileName = fileName;
+    auto fail = [&](int line, ProgramFileProblem problem) {
         res.line = line;
-        res.error = fileName + ":" + std::to_string(line) + ": " + what;
-        return res;
+        res.problem = problem;
+        return failure(std::move(res));
     };
+    // Some editors begin a UTF-8 text with a byte-order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
     int lineNo = 0;
     while (pos < text.size()) {
@@ -70,16 +175,23 @@ ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fil
             if (k > start) tokens.push_back(line.substr(start, k - start));
         }
         if (tokens.empty()) continue;
-        if (tokens.size() != 8)
-            return fail(lineNo, "expected 8 integers, found " + std::to_string(tokens.size()));
+        if (tokens.size() != 8) {
+            res.count = int(tokens.size());
+            return fail(lineNo, ProgramFileProblem::WrongCount);
+        }
+        if (res.steps.size() == kMaxProgramSteps) return fail(lineNo, ProgramFileProblem::TooManySteps);
         std::array<std::int32_t, 8> f{};
         for (std::size_t t = 0; t < 8; ++t) {
-            if (!parseInt(tokens[t], f[t]))
-                return fail(lineNo, "'" + std::string(tokens[t].substr(0, 32)) + "' is not a valid integer");
+            if (!parseInt(tokens[t], f[t])) {
+                res.detail = VisibleText(tokens[t].substr(0, 32));
+                return fail(lineNo, ProgramFileProblem::NotInteger);
+            }
             const FieldRange& r = kStepFieldRanges[t];
-            if (f[t] < r.min || f[t] > r.max)
-                return fail(lineNo, std::string(r.name) + " " + std::to_string(f[t]) + " is outside " +
-                                        std::to_string(r.min) + ".." + std::to_string(r.max));
+            if (f[t] < r.min || f[t] > r.max) {
+                res.field = int(t);
+                res.value = f[t];
+                return fail(lineNo, ProgramFileProblem::OutOfRange);
+            }
         }
         res.steps.push_back(TProgramStep::fromFields(f));
     }
@@ -88,35 +200,56 @@ ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fil
 }
 
 ProgramFileResult ReadProgramFile(const std::filesystem::path& path) {
+    ProgramFileResult res;
+    res.fileName = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ProgramFileResult res;
-        res.error = path.string() + ": cannot open the file (" + std::strerror(errno) + ")";
-        return res;
+        res.problem = ProgramFileProblem::CannotOpen;
+        res.detail = std::strerror(errno);
+        return failure(std::move(res));
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
+    // The size first: a wrong file of many megabytes is refused without being read.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxProgramFileBytes) {
+        res.problem = ProgramFileProblem::TooLarge;
+        return failure(std::move(res));
+    }
+    std::string text(kMaxProgramFileBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (in.bad()) {
-        ProgramFileResult res;
-        res.error = path.string() + ": cannot read the file";
-        return res;
+        res.problem = ProgramFileProblem::CannotRead;
+        return failure(std::move(res));
     }
-    return ParseProgramFile(buf.str(), path.string());
+    text.resize(std::size_t(in.gcount()));
+    // A file that grew, or a device without a size, is cut off by the read above.
+    if (text.size() > kMaxProgramFileBytes) {
+        res.problem = ProgramFileProblem::TooLarge;
+        return failure(std::move(res));
+    }
+    return ParseProgramFile(text, path.string());
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+FileWriteResult WriteFileSafely(const std::filesystem::path& path, std::string_view bytes) {
+    FileWriteResult res;
+    res.fileName = path.string();
     std::filesystem::path tmp = path;
     tmp += ".tmp~";
     {
         std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) return path.string() + ": cannot create the file (" + std::strerror(errno) + ")";
+        if (!f) {
+            res.problem = WriteProblem::CannotCreate;
+            res.reason = std::strerror(errno);
+            return res;
+        }
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         const bool flushed = std::fflush(f) == 0;
         const bool closed = std::fclose(f) == 0;
         if (!written || !flushed || !closed) {
             std::error_code ignore;
             std::filesystem::remove(tmp, ignore);
-            return path.string() + ": cannot write the file";
+            res.problem = WriteProblem::CannotWrite;
+            return res;
         }
     }
     std::error_code ec;
@@ -124,9 +257,24 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
     if (ec) {
         std::error_code ignore;
         std::filesystem::remove(tmp, ignore);
-        return path.string() + ": cannot replace the file (" + ec.message() + ")";
+        res.problem = WriteProblem::CannotReplace;
+        res.reason = ec.message();
+    }
+    return res;
+}
+
+std::string FileWriteMessage(const FileWriteResult& r, const TextTable& texts) {
+    switch (r.problem) {
+        case WriteProblem::None: return {};
+        case WriteProblem::CannotCreate: return r.fileName + ": " + fillIn(texts, 517, {r.reason});
+        case WriteProblem::CannotWrite: return r.fileName + ": " + fillIn(texts, 518, {});
+        case WriteProblem::CannotReplace: return r.fileName + ": " + fillIn(texts, 519, {r.reason});
     }
     return {};
+}
+
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    return FileWriteMessage(WriteFileSafely(path, bytes), englishTexts());
 }
 
 std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps) {
