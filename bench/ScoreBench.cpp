@@ -16,6 +16,7 @@
 #include "core/scoring/CompetitionScoring.h"
 #include "core/treatment/ProgramFile.h"
 #include "render/EvaluationPicture.h"
+#include "render/ScoreFiles.h"
 
 namespace beamlab {
 namespace {
@@ -71,7 +72,7 @@ void ScoreCompetition(benchmark::State& state) {
     const Picture patient = LoadPatientPicture();
     scoring::ScoringOptions options;
     options.threads = state.range(0) == 0 ? std::thread::hardware_concurrency() : unsigned(state.range(0));
-    options.writePicture = cli::EvaluationPictureWriter(competition.out(), texts);
+    options.writePicture = render::EvaluationPictureWriter(competition.out(), texts);
     std::size_t rows = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -104,7 +105,7 @@ void EvaluationPictureJpeg(benchmark::State& state) {
     const scoring::ProgramScore score = scoring::ScoreProgramFile(LoadPatientPicture(), competition.root() / "P07" / "01.sug");
     TextTable texts;
     texts.choose(int(Language::English));
-    const auto write = cli::EvaluationPictureWriter(competition.out(), texts);
+    const auto write = render::EvaluationPictureWriter(competition.out(), texts);
     for (auto _ : state) benchmark::DoNotOptimize(write(score));
 }
 BENCHMARK(EvaluationPictureJpeg)->Unit(benchmark::kMillisecond);

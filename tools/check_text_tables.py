@@ -22,7 +22,8 @@ def span(first, last):
 
 COMMON = (span(0, 10) | span(20, 22) | span(25, 51) | {54, 55} | span(59, 62)
           | span(100, 191) | span(200, 232) | span(254, 257) | span(401, 408)
-          | span(501, 502) | span(510, 519) | span(520, 526) | span(530, 537))
+          | span(501, 502) | span(510, 519) | span(520, 526) | span(530, 537)
+          | span(560, 566) | span(570, 572) | span(574, 575) | span(577, 598) | {600})
 
 # Numbers that carry no text in either language; every other number must.
 EMPTY = ({21} | span(35, 41) | span(44, 51) | {54, 55} | span(59, 62) | {100}

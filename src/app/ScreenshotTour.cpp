@@ -19,8 +19,11 @@
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
+#include "core/app/JuryCode.h"
+#include "core/treatment/ProgramFile.h"
 #include "gui/ListBox.h"
 #include "gui/ModalDialogs.h"
 #include "gui/ScrollBar.h"
@@ -75,6 +78,8 @@ public:
         std::fprintf(stderr, "notice: %s\n", qPrintable(text));
     }
     QString saveFileName(QWidget*, const beamlab::FileDialogRequest&) override { return saveAs; }
+    QString folderName(QWidget*, const beamlab::FileDialogRequest&) override { return folder; }
+    QString folder;                   ///< the folder the folder dialog answers with
 
     int exec(QDialog& dialog) override {
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -89,6 +94,9 @@ public:
             dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
             if (language == 1) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
             dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        } else if (name == QLatin1String("ScoringResultsDlg")) {
+            save(dialog, m_out + QStringLiteral("/scoring-table.png"));
+            dialog.reject();
         } else {
             dialog.reject();
         }
@@ -204,9 +212,38 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wrote %s\n", qPrintable(dialogs.saveAs));
     window.reset();
 
+    // The jury scores a small competition: the ranking table.
+    {
+        const std::string folder = options.programFolder;
+        beamlab::StoreJuryCode(std::filesystem::path(folder) / beamlab::kSettingsFileName, "Tour-Jury");
+        const std::filesystem::path root = std::filesystem::path(folder) / "competition";
+        const std::pair<const char*, std::vector<beamlab::TProgramStep>> programs[] = {
+            {"Team-01", {{2, 281, 159, -50, 18, 82, 4, 3}, {2, 281, 159, -60, 19, 89, 4, 4}, {2, 207, 203, -40, 15, 131, 4, 3},
+                         {2, 207, 203, -30, 14, 138, 4, 2}, {2, 281, 159, -50, 18, 72, 4, 3}, {2, 207, 203, -170, 15, 137, 4, 1},
+                         {2, 207, 203, -120, 21, 116, 4, 2}, {2, 207, 203, -90, 20, 112, 4, 1}, {2, 207, 203, -140, 20, 123, 4, 2}}},
+            {"Team-02", {steps[0], steps[1], steps[2]}},
+            {"Team-03", {{1, 207, 203, -140, 20, 150, 2, 6}, {2, 281, 159, -90, 15, 120, 2, 5}}},
+            {"Team-04", {{0, 225, 225, 0, 30, 150, 2, 10}}},
+        };
+        for (const auto& [name, program] : programs) {
+            std::filesystem::create_directories(root / name);
+            beamlab::WriteProgramFile(root / name / "01.sug", program);
+        }
+        dialogs.code = QStringLiteral("Tour-Jury");
+        const std::unique_ptr<MainWindow> jury = beamlab::StartProgram(options);
+        if (!jury) return 1;
+        jury->move(0, 0);
+        pause(600);
+        dialogs.folder = QString::fromStdString(root.string());
+        jury->widgets().ScoreAllParticipants->trigger();
+        QElapsedTimer t;
+        t.start();
+        while (jury->workProgress() && t.elapsed() < 60000) pause(100);
+        dialogs.code = QStringLiteral("Csapat-07");
+    }
+
     // The Hungarian window for the Hungarian help page.
     dialogs.language = 0;
-    dialogs.code = QStringLiteral("Csapat-07");
     const std::unique_ptr<MainWindow> hu = beamlab::StartProgram(options);
     if (!hu) return 1;
     hu->move(0, 0);

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
@@ -18,7 +16,7 @@
 #include "core/scoring/ScoreReport.h"
 #include "core/scoring/ScoreTable.h"
 #include "core/treatment/ProgramFile.h"
-#include "render/EvaluationPicture.h"
+#include "render/ScoreFiles.h"
 
 namespace beamlab::cli {
 namespace fs = std::filesystem;
@@ -65,45 +63,7 @@ std::string ParseScoreArgs(const std::vector<std::string>& args, ScoreArgs& a) {
     return {};
 }
 
-/// The command line as it can be typed again: arguments with shell characters single-quoted.
-std::string CommandLine(const std::vector<std::string>& args) {
-    std::string line = "beamlab-eval";
-    for (const std::string& a : args) {
-        const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789-_./=+:,@%") == std::string::npos;
-        if (plain) {
-            line += " " + a;
-            continue;
-        }
-        line += " '";
-        for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        line += "'";
-    }
-    return line;
-}
-
-std::string UtcNow() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return buf;
-}
-
 }  // namespace
-
-std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
-                                                                                  const TextTable& texts) {
-    return [outDir, &texts](const scoring::ProgramScore& s) {
-        const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
-        std::error_code dirError;
-        fs::create_directories(file.parent_path(), dirError);
-        if (dirError) return file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")";
-        const QImage picture = render::RenderEvaluationPicture(&s.evaluation, texts, kDoseCriteria);
-        return WriteJpeg(file, render::ToPicture(picture), 90);
-    };
-}
 
 int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ScoreArgs a;
@@ -128,7 +88,7 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
     texts.choose(int(Language::English));
     scoring::ScoringOptions options;
     options.threads = a.threads;
-    options.writePicture = EvaluationPictureWriter(a.out, texts);
+    options.writePicture = render::EvaluationPictureWriter(a.out, texts);
     // Progress is for a person watching; a redirected stderr gets only the errors.
     if (&err == &std::cerr && isatty(STDERR_FILENO)) {
         options.progress = [&](std::size_t done, std::size_t total, const scoring::ProgramScore& s) {
@@ -140,17 +100,14 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
                                                                                  LoadPatientPicture(), options);
 
     scoring::ReportInfo info;
-    info.date = UtcNow();
-    info.command = CommandLine(args);
+    info.date = scoring::ReportDateNow();
+    info.command = scoring::ReportCommandLine(args);
     info.root = a.root;
     info.outDir = a.out;
     int code = 0;
-    for (const auto& [name, text] : {std::pair{"scores.csv", scoring::ScoresCsv(scores)},
-                                     std::pair{"report.html", scoring::ReportHtml(scores, info)}}) {
-        if (const std::string error = WriteFileAtomically(a.out / name, text); !error.empty()) {
-            err << "beamlab-eval: " << error << "\n";
-            code = 2;
-        }
+    if (const std::string error = scoring::WriteScoreTables(scores, info); !error.empty()) {
+        err << "beamlab-eval: " << error << "\n";
+        code = 2;
     }
     int ranked = 0, failed = 0;
     for (const scoring::ProgramScore& s : scores) {

@@ -56,6 +56,10 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // A scoring or plan search under way ends at its next check; its threads must not outlive us.
+    m_cancelWork = true;
+    if (m_scoringWatcher) m_scoringWatcher->waitForFinished();
+    if (m_planWatcher) m_planWatcher->waitForFinished();
     // Focus changes while the children go must not reach a half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
     w.StringGrid3->removeEventFilter(this);
@@ -128,6 +132,8 @@ void MainWindow::Timer1Timer() {
     if (!w.Label5->isHidden()) makeRotatedHeading();
     m_timer1->stop();
     m_sim->timer1Tick();
+    // Every jury load starts from here, as `beamlab-eval run --jury` starts from its start-up.
+    if (m_identification.juryAccess && !m_startedState) m_startedState = std::make_unique<Simulation>(*m_sim);
     syncControls();
 }
 
@@ -150,6 +156,8 @@ void MainWindow::ApplyTexts() {
     w.Sg1->setTitle(text(4));
     set(w.Vge1, 5);
     set(w.Histogramokmentsekpknt1, 524);
+    set(w.ScoreAllParticipants, 570);
+    set(w.FindPlan, 571);
     set(w.Vge2, 5);
 
     set(w.BitBtn1, 106);
@@ -327,6 +335,7 @@ void MainWindow::connectHandlers() {
     connectProgramHandlers();
     connectEvaluationHandlers();
     connectFilterHandlers();
+    connectJuryHandlers();
 }
 
 }  // namespace beamlab

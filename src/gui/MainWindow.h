@@ -1,14 +1,19 @@
 #pragma once
+#include <QFutureWatcher>
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/app/Identification.h"
 #include "core/app/Simulation.h"
+#include "core/planning/PlanFinder.h"
+#include "core/scoring/ProgramScore.h"
 #include "gui/UserDialogs.h"
 
 class QAction;
@@ -19,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QLineSeries;
 class QMenu;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QScatterSeries;
@@ -45,6 +51,9 @@ struct MainWindowOptions {
     UserDialogs* dialogs = nullptr;  ///< required; outlives the window
     bool manualTimers = false;       ///< tests tick the timers by hand (TickTimer::tick)
     std::string programFolder;       ///< empty: the executable's folder
+    /// The jury's plan search starts from these (the dialog sets steps, beam kinds and time);
+    /// tests give a coarse candidate grid so that a search takes seconds.
+    planning::PlanOptions planSearch;
 };
 
 /// Settings of one of the window's file dialogs (the later commands fill title and filter).
@@ -75,6 +84,7 @@ struct MainWindowWidgets {
     QAction *Load1 = nullptr, *Saveas1 = nullptr, *Kirtkelsmentes1 = nullptr, *Vge1 = nullptr;
     QMenu* Zsri1 = nullptr;
     QAction* Betlts1 = nullptr;
+    QAction *ScoreAllParticipants = nullptr, *FindPlan = nullptr;
     QAction* jbeteg1 = nullptr;
     QMenu* Sg1 = nullptr;
     QAction *Nvjjegy1 = nullptr, *SgFeladatok1 = nullptr, *SgAprogramhasznlata1 = nullptr;
@@ -123,6 +133,7 @@ struct MainWindowWidgets {
     QLineEdit* Edit16 = nullptr;
     QLabel *Label34 = nullptr, *Label35 = nullptr, *Label36 = nullptr, *Label37 = nullptr, *Label38 = nullptr;
     QLabel *Label39 = nullptr, *Label40 = nullptr, *Label43 = nullptr;
+    QLabel *CriterionLabel = nullptr, *VerdictLabel = nullptr;  ///< under the histogram: the shown region's verdict
     PictureBox* Image7 = nullptr;
     QFrame *Shape6 = nullptr, *Shape7 = nullptr, *Shape8 = nullptr, *Shape9 = nullptr;
     QFrame *Shape10 = nullptr, *Shape11 = nullptr;
@@ -211,9 +222,21 @@ public:
     /// The evaluation grid's row (1..5) whose histogram the chart shows; 0 before the first.
     int shownRegion() const { return m_shownRegion; }
 
+    // --- the jury's scoring and plan search (worker threads) -------------------------------------
+    /// The progress dialog of the scoring or plan search under way; null when none runs.
+    QProgressDialog* workProgress() const { return m_workProgress; }
+    /// The rows of the last scoring that ran to its end.
+    const std::vector<scoring::ProgramScore>& scores() const { return m_scores; }
+    /// The last plan search's result.
+    const planning::PlanResult& lastPlan() const { return m_lastPlan; }
+
 signals:
     /// The program is to end: the window was closed or the identification cancelled.
     void terminateRequested();
+    /// A scoring ended (finished or cancelled) and its outcome has been shown.
+    void scoringFinished();
+    /// A plan search ended (finished or cancelled) and its outcome has been shown.
+    void planSearchFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -294,6 +317,23 @@ private:
     void Button20Click();
     void Histogramokmentsekpknt1Click();
     void SaveEvaluationPicture(const QString& fileName);
+    void showVerdictLine();
+
+    // MainWindowJury.cpp
+    void connectJuryHandlers();
+    void Betlts1Click();
+    /// The jury's load of a program file: a success starts over on an unirradiated patient.
+    bool juryLoadFile(const QString& path);
+    /// Back to the state start-up left, with `steps` as the program (the jury's next participant).
+    void startOverWith(std::vector<TProgramStep> steps);
+    void scoreAllParticipantsClick();
+    void scoringDone();
+    void saveScoreReport();
+    void findPlanClick();
+    void planSearchDone();
+    QProgressDialog* startWorkProgress(const QString& label, int maximum);
+    void endWork();
+    bool workRunning() const;
 
     // MainWindowFilter.cpp
     void connectFilterHandlers();
@@ -332,6 +372,17 @@ private:
     int m_evaluationRow = 1;        ///< the evaluation grid's current row, kept off the header
     bool m_validatingFilter = false;
     std::array<std::pair<double, double>, 461> m_verticalProfile{};
+
+    /// The simulation as start-up left it (kept for the jury, whose every load starts from it).
+    std::unique_ptr<Simulation> m_startedState;
+    QString m_juryProgramPath;  ///< the program file the jury loaded last; empty after a failed load
+    std::atomic<bool> m_cancelWork{false};
+    QProgressDialog* m_workProgress = nullptr;
+    QFutureWatcher<std::vector<scoring::ProgramScore>>* m_scoringWatcher = nullptr;
+    QFutureWatcher<planning::PlanResult>* m_planWatcher = nullptr;
+    std::vector<scoring::ProgramScore> m_scores;
+    std::string m_competitionRoot;
+    planning::PlanResult m_lastPlan;
 };
 
 }  // namespace beamlab

@@ -1,6 +1,7 @@
 // The evaluation: the statistics grid, the dose-volume histogram panel and the saved picture.
 #include <QAction>
 #include <QAreaSeries>
+#include <QLabel>
 #include <QChart>
 #include <QLineSeries>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "core/evaluation/JpegWriter.h"
+#include "core/util/NumberFormat.h"
 #include "gui/ChartView.h"
 #include "gui/MainWindow.h"
 #include "gui/Style.h"
@@ -95,6 +97,34 @@ void MainWindow::ShowEvaluation() {
     w.Chart3Bottom->setTitleText(text(178));
     w.Chart3Left->setTitleText(QStringLiteral("Gray (Gy)"));
     if (m_shownRegion > 0) placeCriterionLines();  // the shown curve changed: its axis follows
+    showVerdictLine();
+}
+
+void MainWindow::showVerdictLine() {
+    if (m_shownRegion < 1) return;
+    const Simulation& sim = *m_sim;
+    const int region = m_shownRegion - 1;
+    const auto [dose, volume] = sim.DoseCriteria[std::size_t(region)];
+    const QString doseText = QString::fromStdString(formatGeneral(dose));
+    QString criterion = SenseOfRegion(region) == CriterionSense::AtLeast
+                            ? text(560).arg(doseText)
+                            : text(561).arg(QString::fromStdString(formatGeneral(volume)), doseText);
+    QString verdict;
+    QColor colour = Qt::white;
+    const CriterionVerdict& v = sim.RegionVerdicts[std::size_t(region)];
+    if (!sim.RegionEvaluationDone) {
+        verdict = text(566);
+    } else if (v.empty) {
+        verdict = text(565);
+    } else {
+        criterion += QStringLiteral("\n") + text(562).arg(QString::number(v.value, 'f', 3));
+        const QString margin = (v.margin > 0 ? QStringLiteral("+") : QString()) + QString::number(v.margin, 'f', 3);
+        verdict = text(v.met ? 563 : 564).arg(margin);
+        colour = v.met ? QColor(170, 255, 170) : QColor(255, 190, 190);
+    }
+    w.CriterionLabel->setText(criterion);
+    w.VerdictLabel->setText(verdict);
+    style::setTextColour(w.VerdictLabel, colour);
 }
 
 void MainWindow::selectEvaluationRow(int row) {
@@ -115,6 +145,7 @@ void MainWindow::StringGrid1Click() {
     w.Series8->setVisible(true);
     w.Chart3->chart()->setTitle(text(172 + r));
     placeCriterionLines();
+    showVerdictLine();
 }
 
 void MainWindow::placeCriterionLines() {
@@ -155,7 +186,16 @@ void MainWindow::Histogramokmentsekpknt1Click() {
     const FileDialogSettings programFiles = SaveDialog1;
     SaveDialog1.filter = text(28);
     SaveDialog1.defaultSuffix = QStringLiteral("jpg");
-    const QString path = dialogs().saveFileName(this, SaveDialog1.prepare(m_programFolder, true));
+    FileDialogRequest request = SaveDialog1.prepare(m_programFolder, true);
+    // The jury saves each participant's picture beside the program: P02/01.sug proposes P02/P02-01.jpg.
+    if (m_identification.juryAccess && !m_juryProgramPath.isEmpty()) {
+        const std::filesystem::path program(m_juryProgramPath.toStdString());
+        const std::filesystem::path folder = program.parent_path();
+        request.folder = QString::fromStdString(folder.string());
+        request.proposedName =
+            QString::fromStdString(folder.filename().string() + "-" + program.stem().string() + ".jpg");
+    }
+    const QString path = dialogs().saveFileName(this, request);
     SaveDialog1.filter = programFiles.filter;
     SaveDialog1.defaultSuffix = programFiles.defaultSuffix;
     if (!path.isEmpty()) SaveEvaluationPicture(path);

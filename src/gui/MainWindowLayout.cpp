@@ -178,6 +178,11 @@ void MainWindow::createMenus() {
     w.Zsri1->setObjectName(QStringLiteral("Zsri1"));
     w.Zsri1->menuAction()->setObjectName(QStringLiteral("Zsri1Item"));
     w.Betlts1 = action(w.Zsri1, "Betlts1", QStringLiteral("Betöltés"));
+    w.Zsri1->addSeparator();
+    w.ScoreAllParticipants = action(w.Zsri1, "ScoreAllParticipants");
+    w.FindPlan = action(w.Zsri1, "FindPlan");
+    // The found plan can be kept: the program files' save, which the jury has no File menu for.
+    w.Zsri1->addAction(w.Saveas1);
     // Exactly one of the two menus shows; the identification decides which.
     w.Zsri1->menuAction()->setVisible(false);
 
@@ -445,6 +450,13 @@ void MainWindow::createDataPage() {
     w.Shape10 = shape(w.Chart3->viewport(), "Shape10", {0, 6, 2, 289}, Qt::black);
     w.Shape11 = shape(w.Chart3->viewport(), "Shape11", {14, 0, 571, 2}, Qt::black);
     w.Button20 = button(w.Panel19, "Button20", {275, 322, 75, 25});
+    // The shown region's criterion and verdict, either side of the close button.
+    w.CriterionLabel = label(w.Panel19, "CriterionLabel", {15, 316}, style::arial(11, true), Qt::white);
+    w.CriterionLabel->setFixedSize(255, 36);
+    w.CriterionLabel->setWordWrap(true);
+    w.VerdictLabel = label(w.Panel19, "VerdictLabel", {358, 316}, style::arial(11, true), Qt::white);
+    w.VerdictLabel->setFixedSize(255, 36);
+    w.VerdictLabel->setWordWrap(true);
     w.Panel19->hide();
 
     w.Panel17 = panel(page, "Panel17", {10, 380, 625, 210}, style::kTeal);

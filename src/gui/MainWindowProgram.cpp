@@ -48,7 +48,6 @@ void MainWindow::connectProgramHandlers() {
     connect(w.StringGrid2, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) { StringGrid2SelectCell(row, previousRow); });
     connect(w.Load1, &QAction::triggered, this, &MainWindow::Load1Click);
-    connect(w.Betlts1, &QAction::triggered, this, &MainWindow::Load1Click);
     connect(w.Saveas1, &QAction::triggered, this, &MainWindow::Saveas1Click);
 }
 

@@ -62,4 +62,8 @@ QString ModalDialogs::saveFileName(QWidget* parent, const FileDialogRequest& req
     return runFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
+QString ModalDialogs::folderName(QWidget* parent, const FileDialogRequest& request) {
+    return QFileDialog::getExistingDirectory(parent, request.title, request.folder);
+}
+
 }  // namespace beamlab

@@ -14,6 +14,7 @@ public:
     bool question(QWidget* parent, const QString& caption, const QString& text) override;
     QString openFileName(QWidget* parent, const FileDialogRequest& request) override;
     QString saveFileName(QWidget* parent, const FileDialogRequest& request) override;
+    QString folderName(QWidget* parent, const FileDialogRequest& request) override;
 };
 
 /// The question box `question` shows: Yes (the default) and No, in Qt's installed language.

@@ -32,6 +32,8 @@ public:
     /// The chosen file, or an empty string when the dialog was cancelled.
     virtual QString openFileName(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString saveFileName(QWidget* parent, const FileDialogRequest& request) = 0;
+    /// An existing folder (request.folder is where the dialog starts), or "" when cancelled.
+    virtual QString folderName(QWidget* parent, const FileDialogRequest& request) = 0;
 };
 
 }  // namespace beamlab

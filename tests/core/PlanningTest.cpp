@@ -1,3 +1,4 @@
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -87,6 +88,28 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
     EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"), std::string::npos);
     EXPECT_NE(report.find("Tumor#1 (min >= 1000000 Gy): "), std::string::npos);
     EXPECT_NE(report.find("NOT met"), std::string::npos);
+}
+
+TEST(PlanFinder, ACancelStopsTheSearchAtItsNextCheckAndSaysSo) {
+    const Picture patient = TumourBesideOrgan();
+    // Cancelled as soon as the candidates' fields are known: no solve starts, nothing is claimed.
+    std::atomic<bool> cancel{false};
+    PlanOptions options = SmallSearch();
+    options.seconds = 600;
+    options.cancel = &cancel;
+    std::vector<std::string> lines;
+    options.progress = [&](const std::string& line) {
+        lines.push_back(line);
+        if (line.find("candidate beams") != std::string::npos) cancel = true;
+    };
+    const PlanResult result = FindPlan(patient, options);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.met);
+    EXPECT_TRUE(result.program.empty());
+    EXPECT_EQ(lines, result.log);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("cancelled"), std::string::npos);
+    EXPECT_FALSE(result.relaxation.solved);
 }
 
 TEST(CandidateFields, EqualTheFieldTheFirstStepOfAJuryRunIrradiatesWith) {

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -169,6 +170,19 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     sim->runProgramHeadless();
     sim->evaluate();
     for (int r = 0; r < 5; ++r) EXPECT_EQ(one[1].evaluation.stats[r].Mean, sim->RegionEvaluation.stats[r].Mean);
+
+    // Cancelled after the first file: no further file runs, each says why, and none is ranked
+    // from a half-scored competition's leftovers.
+    std::atomic<bool> cancel{false};
+    ScoringOptions cancelled;
+    cancelled.threads = 1;
+    cancelled.cancel = &cancel;
+    cancelled.progress = [&](std::size_t, std::size_t, const ProgramScore&) { cancel = true; };
+    const auto partial = ScoreParticipants(search.participants, patient, cancelled);
+    ASSERT_EQ(partial.size(), 4u);
+    EXPECT_TRUE(partial[0].ran());
+    for (std::size_t k = 1; k < partial.size(); ++k)
+        EXPECT_NE(partial[k].error.find("not scored, the scoring was cancelled"), std::string::npos) << partial[k].error;
     fs::remove_all(root);
 }
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QAreaSeries>
 #include <QChart>
 #include <QLineSeries>
@@ -13,6 +14,7 @@
 
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
+#include "core/evaluation/Criteria.h"
 #include "core/evaluation/JpegWriter.h"
 #include "core/evaluation/RegionStats.h"
 #include "core/util/NumberFormat.h"
@@ -27,8 +29,8 @@ class EvaluationTest : public WindowTest {
 protected:
     /// Two beams irradiated: one from above through tumour 1 and organ 2, one from the right through
     /// organ 1 and tumour 2, so every region holds dose of its own.
-    MainWindow& irradiated() {
-        MainWindow& win = startAndTick();
+    MainWindow& irradiated(int language = 1) {
+        MainWindow& win = startAndTick(language);
         for (const TProgramStep& s : {TProgramStep{0, 225, 263, -90, 20, 150, 2, 3}, TProgramStep{2, 292, 170, 0, 30, 200, 2, 2}}) {
             win.LoadStep(s);
             win.widgets().BitBtn1->click();
@@ -157,6 +159,54 @@ TEST_F(EvaluationTest, BeforeAnyEvaluationTheChartShowsOnlyTheCriterion) {
     EXPECT_EQ(w.Chart3Left->tickInterval(), 2.5);
     EXPECT_NEAR(w.Shape10->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
 }
+
+class VerdictLineTest : public EvaluationTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVerdict) {
+    struct Words {
+        const char *notYet, *met, *failed, *tumourCriterion, *organCriterion, *value;
+    };
+    const Words hu{"Még nincs kiértékelés", "Teljesül, tartalék ", "Nem teljesül, tartalék ", "Kritérium: minimum ≥ 25 Gy",
+                   "Kritérium: dózis 90 %-nál ≤ 6 Gy", "Érték: "};
+    const Words en{"Not evaluated yet", "Met, margin ", "Not met, margin ", "Criterion: minimum ≥ 25 Gy",
+                   "Criterion: dose at 90 % ≤ 6 Gy", "Value: "};
+    const Words& words = GetParam() == 0 ? hu : en;
+    MainWindow& win = irradiated(GetParam());
+    const MainWindowWidgets& w = win.widgets();
+    const Simulation& sim = win.simulation();
+    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    clickRow(*w.StringGrid1, 1);
+    EXPECT_EQ(w.VerdictLabel->text(), QString::fromUtf8(words.notYet));
+
+    w.BitBtn3->click();
+    const auto expected = JudgeDose(sim.PatientDose, sim.Regions);
+    bool sawMet = false, sawFailed = false;
+    for (int r = 1; r <= 5; ++r) {
+        clickRow(*w.StringGrid1, r);
+        const CriterionVerdict& v = expected[std::size_t(r - 1)];
+        ASSERT_FALSE(v.empty);
+        (v.met ? sawMet : sawFailed) = true;
+        const QString margin = (v.margin > 0 ? "+" : "") + QString::number(v.margin, 'f', 3);
+        EXPECT_EQ(w.VerdictLabel->text(), QString::fromUtf8(v.met ? words.met : words.failed) + margin + " Gy") << r;
+        const QStringList criterion = w.CriterionLabel->text().split('\n');
+        ASSERT_EQ(criterion.size(), 2) << r;
+        EXPECT_EQ(criterion[1], QString::fromUtf8(words.value) + QString::number(v.value, 'f', 3) + " Gy") << r;
+        if (r == 1) {
+            EXPECT_EQ(criterion[0], QString::fromUtf8(words.tumourCriterion));
+        } else if (r == 3) {
+            EXPECT_EQ(criterion[0], QString::fromUtf8(words.organCriterion));
+        }
+    }
+    EXPECT_TRUE(sawMet && sawFailed) << "the fixture's dose meets some criteria and fails others";
+    // The line follows a new evaluation of a changed dose without another click.
+    w.BitBtn1->click();
+    tickUntilStopped(win);
+    w.BitBtn3->click();
+    EXPECT_EQ(w.CriterionLabel->text().split('\n').value(1),
+              QString::fromUtf8(words.value) + QString::number(sim.RegionVerdicts[4].value, 'f', 3) + " Gy");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, VerdictLineTest, ::testing::Values(0, 1));
 
 TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     MainWindow& win = irradiated();

@@ -43,7 +43,7 @@ protected:
         std::filesystem::remove_all(programFolder);
     }
 
-    MainWindowOptions options() {
+    virtual MainWindowOptions options() {
         MainWindowOptions o;
         o.dialogs = &dialogs;
         o.manualTimers = true;

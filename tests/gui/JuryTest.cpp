@@ -22,6 +22,25 @@ std::string fileText(const fs::path& p) {
     return s.str();
 }
 
+/// stats.csv as `beamlab-eval run` writes it, from the window's last evaluation.
+std::string windowStats(const Simulation& sim) {
+    std::string stats = "region,count,mean,std,min,max\n";
+    const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
+    for (int r = 0; r < 5; ++r) {
+        const TRegionStats& s = sim.RegionEvaluation.stats[std::size_t(r)];
+        stats += std::string(names[r]) + "," + std::to_string(s.Count) + "," + formatExact(s.Mean) + "," +
+                 formatExact(s.StdDev) + "," + formatExact(s.Min) + "," + formatExact(s.Max) + "\n";
+    }
+    return stats;
+}
+
+/// stats.csv of `beamlab-eval run FILE --jury`.
+std::string evalToolStats(const fs::path& program, const fs::path& out) {
+    std::ostringstream o, e;
+    EXPECT_EQ(cli::runEval({"run", program.string(), "--jury", "--out", out.string()}, o, e), 0) << e.str();
+    return fileText(out / "stats.csv");
+}
+
 class JuryTest : public WindowTest {
 protected:
     MainWindow& startJury() { return startAndTick(1, QStringLiteral("Zsuri-2023")); }
@@ -86,16 +105,7 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
 
     // The headless tool on the same file: the same statistics to the last digit, the same picture.
     const fs::path out = programFolder / "eval";
-    std::ostringstream o, e;
-    ASSERT_EQ(cli::runEval({"run", program.string(), "--jury", "--out", out.string()}, o, e), 0) << e.str();
-    std::string stats = "region,count,mean,std,min,max\n";
-    const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
-    for (int r = 0; r < 5; ++r) {
-        const TRegionStats& s = sim.RegionEvaluation.stats[std::size_t(r)];
-        stats += std::string(names[r]) + "," + std::to_string(s.Count) + "," + formatExact(s.Mean) + "," +
-                 formatExact(s.StdDev) + "," + formatExact(s.Min) + "," + formatExact(s.Max) + "\n";
-    }
-    EXPECT_EQ(fileText(out / "stats.csv"), stats);
+    EXPECT_EQ(evalToolStats(program, out), windowStats(sim));
     EXPECT_EQ(fileText(out / "evaluation.jpg"), fileText(picture));
 }
 
@@ -121,10 +131,12 @@ TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     EXPECT_EQ(w.Edit16->text(), "   second.sug");
     EXPECT_FALSE(sim.programRunActive());
 
-    // The countdown that was running ends; no further step of either program starts.
-    EXPECT_EQ(tickUntilStopped(jury), 1);
+    // The countdown of the old program ends unirradiated: the next participant starts on an
+    // unirradiated patient, and no further step of either program starts.
+    EXPECT_EQ(tickUntilStopped(jury), 0);
     EXPECT_FALSE(sim.IrradiationRunning);
-    EXPECT_EQ(sim.currentStep(), running);
+    EXPECT_NE(sim.currentStep(), running);
+    EXPECT_EQ(sim.PatientDose, DoseGrid());
     EXPECT_TRUE(w.BitBtn2->isEnabled());
 
     // The new program runs from its first step: 5 minutes at one tick, "4" left on the box.
@@ -135,6 +147,66 @@ TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     EXPECT_EQ(w.Edit8->text(), "4");
     for (std::size_t k = 0; k < before.cells().size(); ++k)
         ASSERT_EQ(sim.PatientDose.cells()[k], 5 * field.cells()[k] + before.cells()[k]);
+}
+
+TEST_F(JuryTest, EveryLoadedFileRunsOnAnUnirradiatedPatientAsTheEvalToolRunsIt) {
+    // Two different participants in a row: the second run must not inherit the first one's dose,
+    // evaluation or source placement.
+    const fs::path first = programFolder / "P01" / "01.sug", second = programFolder / "P02" / "01.sug";
+    fs::create_directories(first.parent_path());
+    fs::create_directories(second.parent_path());
+    ASSERT_EQ(WriteProgramFile(first, {{0, 205, 215, -40, 20, 150, 2, 5}, {2, 240, 235, 50, 15, 135, 3, 3}}), "");
+    ASSERT_EQ(WriteProgramFile(second, {{1, 225, 200, 170, 10, 150, 2, 2}, {2, 230, 220, 30, 8, 190, 1, 5}}), "");
+    MainWindow& jury = startJury();
+    const MainWindowWidgets& w = jury.widgets();
+    const Simulation& sim = jury.simulation();
+    for (const fs::path& program : {first, second, first}) {
+        juryLoad(program, !sim.ProgramSteps.empty());
+        EXPECT_FALSE(sim.RegionEvaluationDone) << "the last participant's evaluation is gone";
+        EXPECT_EQ(sim.PatientDose, DoseGrid());
+        w.BitBtn2->click();
+        tickUntilStopped(jury);
+        w.BitBtn3->click();
+        EXPECT_EQ(windowStats(sim), evalToolStats(program, programFolder / "eval")) << program;
+    }
+}
+
+TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
+    const fs::path good = programFolder / "P01" / "01.sug", bad = programFolder / "P02" / "01.sug";
+    fs::create_directories(good.parent_path());
+    fs::create_directories(bad.parent_path());
+    ASSERT_EQ(WriteProgramFile(good, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
+    std::ofstream(bad) << "0 205 215 -40 20 150 2\n";
+    MainWindow& jury = startJury();
+    const MainWindowWidgets& w = jury.widgets();
+    juryLoad(good);
+    juryLoad(bad, true);
+    EXPECT_EQ(dialogs.shown.back().kind, "notice");
+    EXPECT_NE(dialogs.shown.back().text.toStdString().find("01.sug:1"), std::string::npos) << dialogs.shown.back().text.toStdString();
+    EXPECT_TRUE(jury.simulation().ProgramSteps.empty());
+    EXPECT_EQ(w.Edit16->text(), QString::fromUtf8("   P02/01.sug – could not be loaded"));
+    // RUN now has nothing to score under the failed file's name.
+    w.BitBtn2->click();
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts.textOf(185));
+    EXPECT_EQ(jury.simulation().PatientDose, DoseGrid());
+}
+
+TEST_F(JuryTest, SavingTheEvaluationProposesParticipantAndFileNameInTheParticipantsFolder) {
+    const fs::path program = programFolder / "P02" / "01.sug";
+    fs::create_directories(program.parent_path());
+    ASSERT_EQ(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
+    MainWindow& jury = startJury();
+    // Before any load the dialog proposes no name.
+    jury.widgets().Histogramokmentsekpknt1->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().proposedName, "");
+    juryLoad(program);
+    const fs::path picture = programFolder / "P02" / "P02-01.jpg";
+    dialogs.fileAnswers = {QString::fromStdString(picture.string())};
+    jury.widgets().Histogramokmentsekpknt1->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().proposedName, "P02-01.jpg");
+    EXPECT_EQ(fs::path(dialogs.fileRequests.back().folder.toStdString()), program.parent_path());
+    EXPECT_EQ(dialogs.fileRequests.back().filter.toStdString(), jury.simulation().texts.textOf(28));
+    EXPECT_TRUE(fs::exists(picture));
 }
 
 }  // namespace

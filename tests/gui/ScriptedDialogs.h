@@ -64,6 +64,7 @@ public:
     }
     QString openFileName(QWidget*, const FileDialogRequest& r) override { return file("open", r); }
     QString saveFileName(QWidget*, const FileDialogRequest& r) override { return file("save", r); }
+    QString folderName(QWidget*, const FileDialogRequest& r) override { return file("folder", r); }
 
     // --- answers -------------------------------------------------------------------------------
     static Answer click(const char* button) {

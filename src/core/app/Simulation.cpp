@@ -443,7 +443,17 @@ bool Simulation::deleteStep(int index) {
 
 void Simulation::evaluate() {
     RegionEvaluation = EvaluateDose(PatientDose, Regions);
+    RegionVerdicts = JudgeDose(PatientDose, Regions, DoseCriteria);
     RegionEvaluationDone = true;
+}
+
+void Simulation::startOver(const Simulation& started, std::vector<TProgramStep> steps) {
+    TextTable chosenTexts = texts;
+    const bool jury = JuryMode;
+    *this = started;
+    texts = std::move(chosenTexts);
+    JuryMode = jury;
+    replaceProgram(std::move(steps));
 }
 
 std::optional<FilterError> Simulation::validateFilter(std::array<FilterRowCells, 5>& cells) {

@@ -130,8 +130,13 @@ public:
     bool deleteStep(int index);
 
     // --- evaluation --------------------------------------------------------------------------
-    /// Statistics and curves of PatientDose over the untouched region picture.
+    /// Statistics, curves and criteria verdicts of PatientDose over the untouched region picture.
     void evaluate();
+    /// The jury's next participant: back to the state `started` (a copy of this simulation taken
+    /// when start-up had ended), keeping the texts and the jury flag, with `steps` as the program.
+    /// Clearing the dose alone is not enough: the source's ring placement keeps the history of the
+    /// previous run, so its fields would differ from a run after start-up.
+    void startOver(const Simulation& started, std::vector<TProgramStep> steps);
 
     // --- dose filter -------------------------------------------------------------------------
     /// Reads the filter grid's cells into FilterConditions (cells are normalised in place).
@@ -194,6 +199,7 @@ public:
     DepthDoseCurves curves;
     Evaluation RegionEvaluation;
     bool RegionEvaluationDone = false;  ///< an evaluation has run (the grid shows values)
+    std::array<CriterionVerdict, 5> RegionVerdicts{};  ///< the criteria verdicts of that evaluation
     std::vector<TProgramStep> ProgramSteps;
     bool IrradiationRunning = false;
     int SelectedStep = 0;

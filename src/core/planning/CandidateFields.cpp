@@ -40,7 +40,8 @@ void AppendColumn(const DoseGrid& field, const PlanPixels& pixels, CandidateColu
 }
 
 CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPixels& pixels,
-                                         const std::vector<TProgramStep>& steps, int threads) {
+                                         const std::vector<TProgramStep>& steps, int threads,
+                                         const std::atomic<bool>* cancel) {
     CandidateColumns columns;
     columns.steps = steps;
     columns.values.resize(steps.size());
@@ -50,6 +51,7 @@ CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPi
     auto work = [&](int first) {
         Simulation sim = started;
         for (std::size_t j = std::size_t(first); j < steps.size(); j += std::size_t(workers)) {
+            if (cancel && cancel->load()) return;
             FirstStepField(started, sim, steps[j]);
             columns.values[j] = ValuesAt(sim.DoseRate, pixels);
             columns.regionMeans[j] = RegionMeans(sim.DoseRate, pixels);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <array>
 #include <vector>
 
@@ -22,7 +23,9 @@ void FirstStepField(const Simulation& started, Simulation& work, const TProgramS
 void AppendColumn(const DoseGrid& field, const PlanPixels& pixels, CandidateColumns& columns);
 
 /// The fields of all steps, computed on `threads` copies of the started simulation (0: one per core).
+/// When `cancel` is set the computation stops early and the columns not computed stay empty.
 CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPixels& pixels,
-                                         const std::vector<TProgramStep>& steps, int threads);
+                                         const std::vector<TProgramStep>& steps, int threads,
+                                         const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace beamlab::planning

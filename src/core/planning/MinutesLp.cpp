@@ -60,7 +60,7 @@ public:
                 s.complete = true;
                 return s;
             }
-            if (Clock::now() >= deadline) return s;
+            if (Clock::now() >= deadline || cancelled()) return s;
         }
     }
 
@@ -185,7 +185,10 @@ private:
         addRow(r, true, GLP_UP, c.first - m_p.safety[std::size_t(r)]);
     }
 
+    bool cancelled() const { return m_p.cancel && m_p.cancel->load(); }
+
     bool solveOnce(Clock::time_point deadline) {
+        if (cancelled()) return false;
         const long left = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (left <= 0) return false;
         glp_smcp sp;
@@ -207,6 +210,12 @@ private:
         ip.msg_lev = GLP_MSG_OFF;
         ip.mip_gap = 5e-3;  // within half a percent of the best: the search is bounded in time
         ip.fp_heur = GLP_ON;
+        if (m_p.cancel) {
+            ip.cb_info = const_cast<std::atomic<bool>*>(m_p.cancel);
+            ip.cb_func = [](glp_tree* tree, void* info) {
+                if (static_cast<const std::atomic<bool>*>(info)->load()) glp_ios_terminate(tree);
+            };
+        }
         const long leftMip = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         ip.tm_lim = int(std::clamp(leftMip, 1L, 1L << 30));
         const int rc = glp_intopt(m_lp.get(), &ip);

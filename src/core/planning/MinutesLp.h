@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct MinutesProblem {
     double seconds = 10;                                ///< solver time limit
     int pointStride = 1;    ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
     int volumeStride = 1;   ///< every n-th pixel of a volume criterion enters its bound
+    /// Set from another thread: no further round starts and the integer search ends at its next node.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 inline constexpr double kShortfallPenalty = 1000;

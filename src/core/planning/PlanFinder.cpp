@@ -64,7 +64,8 @@ public:
     PlanResult run() {
         m_pixels = SelectPlanPixels(m_started.Regions, m_options.otherTissueStride);
         const std::vector<TProgramStep> steps = GenerateCandidates(m_started, m_pixels, m_options);
-        m_columns = ComputeCandidateColumns(m_started, m_pixels, steps, m_options.threads);
+        m_columns = ComputeCandidateColumns(m_started, m_pixels, steps, m_options.threads, m_options.cancel);
+        if (cancelled()) return finish();
         m_result.candidates = int(steps.size());
         note(std::to_string(steps.size()) + " candidate beams and their fields at " + std::to_string(m_pixels.size()) +
              " pixels");
@@ -118,14 +119,23 @@ public:
 private:
     MinutesProblem baseProblem() const {
         MinutesProblem p;
+        p.cancel = m_options.cancel;
         p.pixels = &m_pixels;
         p.criteria = m_options.criteria;
         return p;
     }
 
-    double secondsLeft() const { return std::chrono::duration<double>(m_deadline - Clock::now()).count(); }
+    bool cancelled() const { return m_options.cancel && m_options.cancel->load(); }
 
-    void note(const std::string& line) { m_result.log.push_back("[" + Fixed(SecondsSince(m_start), 1) + " s] " + line); }
+    // A cancelled search has no time left, so every loop that watches the clock ends.
+    double secondsLeft() const {
+        return cancelled() ? -1.0 : std::chrono::duration<double>(m_deadline - Clock::now()).count();
+    }
+
+    void note(const std::string& line) {
+        m_result.log.push_back("[" + Fixed(SecondsSince(m_start), 1) + " s] " + line);
+        if (m_options.progress) m_options.progress(m_result.log.back());
+    }
 
     // When the relaxation falls short, the least shortfall of the per-pixel criteria, without
     // safety or objective, decides whether any mix of the candidates meets them together.
@@ -305,6 +315,8 @@ private:
     }
 
     PlanResult finish() {
+        m_result.cancelled = cancelled();
+        if (m_result.cancelled) note("cancelled");
         m_result.seconds = SecondsSince(m_start);
         if (m_result.program.empty()) {
             m_result.verdicts = RunAsJury(m_started, {}, m_options.criteria).verdicts;

@@ -20,6 +20,7 @@ struct PlanResult {
     MinutesSolution relaxation;                ///< the minutes over all candidates, no step limit
     std::vector<std::string> log;              ///< what was tried, one line each
     double seconds = 0;                        ///< wall-clock time of the search
+    bool cancelled = false;                    ///< options.cancel ended the search early
 };
 
 /// Searches a program of at most options.maxSteps steps for the patient picture whose jury run

@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <atomic>
+#include <functional>
+#include <string>
 
 #include "core/evaluation/Criteria.h"
 
@@ -19,6 +22,12 @@ struct PlanOptions {
     int protonLayers = 4;          ///< Bragg peak depths across a tumour per direction
     int otherTissueStride = 16;    ///< every n-th other-tissue pixel enters the programs
     int threads = 0;               ///< field computations in parallel; 0: one per processor core
+
+    /// Set from another thread to end the search early: it stops at its next check (between field
+    /// computations, solver rounds and branch-and-bound nodes) and reports what it has so far.
+    const std::atomic<bool>* cancel = nullptr;
+    /// Called with each line of the search's log as it is written, from the searching thread.
+    std::function<void(const std::string&)> progress;
 };
 
 }  // namespace beamlab::planning

@@ -54,6 +54,10 @@ std::vector<ProgramScore> ScoreParticipants(const std::vector<Participant>& part
     auto worker = [&] {
         for (std::size_t w; (w = next.fetch_add(1)) < work.size();) {
             ProgramScore& row = rows[work[w]];
+            if (options.cancel && options.cancel->load()) {
+                row.error = row.path.string() + ": not scored, the scoring was cancelled";
+                continue;
+            }
             // Each worker writes only its own row, so the rows need no lock.
             try {
                 ProgramScore score = ScoreProgramFile(patient, row.path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,9 @@ struct ScoringOptions {
     /// Writes the evaluation picture of a counted file that ran; returns an error or "". Called
     /// from the thread that ran the file, possibly several at once for different participants.
     std::function<std::string(const ProgramScore&)> writePicture;
+    /// Set from another thread to stop: no further file starts, the files under way finish, and
+    /// every file not run says so in its error.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 /// Every program file of every participant, run and judged, with the counted files ranked. Rows

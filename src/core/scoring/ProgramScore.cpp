@@ -40,7 +40,7 @@ ProgramScore ScoreProgramFile(const Picture& patient, const std::filesystem::pat
     sim.runProgramHeadless();
     sim.evaluate();
     score.evaluation = sim.RegionEvaluation;
-    score.verdicts = JudgeDose(sim.PatientDose, sim.Regions, sim.DoseCriteria);
+    score.verdicts = sim.RegionVerdicts;
     score.criteriaMet = CriteriaMet(score.verdicts);
     score.smallestRelativeMargin = SmallestRelativeMargin(score.verdicts);
     return score;

@@ -1,11 +1,15 @@
 #include "core/scoring/ScoreReport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 
 #include "core/physics/TissueClasses.h"
 #include "core/scoring/CompetitionScoring.h"
 #include "core/scoring/Ranking.h"
+#include "core/scoring/ScoreTable.h"
 #include "core/scoring/ScoreText.h"
+#include "core/treatment/ProgramFile.h"
 
 namespace beamlab::scoring {
 namespace fs = std::filesystem;
@@ -128,6 +132,39 @@ std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo
     h += "<h2>Every program file</h2>\n" + FilesTable(scores, info);
     h += "</body>\n</html>\n";
     return h;
+}
+
+std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
+    std::string errors;
+    for (const auto& [name, text] : {std::pair{"scores.csv", ScoresCsv(scores)}, std::pair{"report.html", ReportHtml(scores, info)}})
+        if (const std::string error = WriteFileAtomically(info.outDir / name, text); !error.empty())
+            errors += (errors.empty() ? "" : "\n") + error;
+    return errors;
+}
+
+std::string ReportCommandLine(const std::vector<std::string>& args) {
+    std::string line = "beamlab-eval";
+    for (const std::string& a : args) {
+        const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             "0123456789-_./=+:,@%") == std::string::npos;
+        if (plain) {
+            line += " " + a;
+            continue;
+        }
+        line += " '";
+        for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += "'";
+    }
+    return line;
+}
+
+std::string ReportDateNow() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return buf;
 }
 
 }  // namespace beamlab::scoring

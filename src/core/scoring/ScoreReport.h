@@ -21,4 +21,15 @@ struct ReportInfo {
 /// evaluation picture and to every program file, the ranking rule, the date and the command.
 std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo& info);
 
+/// Writes outDir/scores.csv and outDir/report.html (each to a temporary name, then renamed); the
+/// errors, one line each, or "".
+std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info);
+
+/// The `beamlab-eval` command line of `args` as it can be typed again: arguments with shell
+/// characters single-quoted.
+std::string ReportCommandLine(const std::vector<std::string>& args);
+
+/// The current time as the report shows it ("2026-01-31 12:00:00 UTC").
+std::string ReportDateNow();
+
 }  // namespace beamlab::scoring
