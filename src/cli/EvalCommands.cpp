@@ -12,6 +12,7 @@
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
+#include "core/util/Version.h"
 #include "core/evaluation/JpegWriter.h"
 #include "render/EvaluationPicture.h"
 
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "                          [--slit 5..30] [--reference] --out DIR\n"
     "       beamlab-eval run FILE.sug [--jury] --out DIR\n"
     "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
+    "       beamlab-eval --help | --version\n"
     "\n"
     "field          starts the simulation as the window does, loads the beam set-up as a program\n"
     "               step and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y\n"
@@ -217,6 +219,10 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             out << kUsage;
             return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "--version") {
+            out << "beamlab-eval " << ProgramVersion() << "\n";
+            return 0;
         }
         if (args[0] == "field") return commandField(args, out);
         if (args[0] == "run") return commandRun(args, out);
