@@ -8,6 +8,7 @@
 
 #include "core/app/JuryCode.h"
 #include "core/app/PatientAsset.h"
+#include "core/app/ProgramFolders.h"
 #include "core/app/Simulation.h"
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
@@ -38,9 +39,10 @@ constexpr const char* kUsage =
     "run            runs an irradiation program as RUN PROGRAM does (--jury: one tick per step)\n"
     "               and writes DIR/patient_dose.csv (Gy), DIR/stats.csv and DIR/evaluation.jpg\n"
     "               (the picture the window's Save evaluation writes).\n"
-    "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
-    "               (default: beamlab.ini beside this program; the window reads the one beside\n"
-    "               itself).\n"
+    "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file.\n"
+    "               Without --settings it writes the file the window reads: /etc/xdg/BeamLab/\n"
+    "               beamlab.ini when that file exists or this program's folder is read-only,\n"
+    "               else beamlab.ini beside this program. It prints the file it wrote.\n"
     "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g. Errors: one line on\n"
     "stderr, exit code 2, nothing written.\n";
 
@@ -158,11 +160,14 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     return 0;
 }
 
-// The settings file beside the running executable; the current folder if that is unknown.
+// The settings file the window reads, as it finds it from the folder of the running executable.
 std::filesystem::path defaultSettingsFile() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::path() : exe.parent_path()) / kSettingsFileName;
+    const std::filesystem::path folder = ec ? std::filesystem::current_path() : exe.parent_path();
+    const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, FolderWritable(folder));
+    if (file == kSystemSettingsFile) std::filesystem::create_directories(file.parent_path(), ec);
+    return file;
 }
 
 int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) {

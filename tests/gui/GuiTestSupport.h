@@ -33,11 +33,14 @@ protected:
         programFolder = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(programFolder);
         std::filesystem::create_directories(programFolder);
+        dataFolder = programFolder.string() + "-data";
+        std::filesystem::remove_all(dataFolder);
     }
     void TearDown() override {
         window.reset();
         std::filesystem::current_path(m_savedFolder);
         std::filesystem::remove_all(programFolder);
+        std::filesystem::remove_all(dataFolder);
     }
 
     MainWindowOptions options() {
@@ -45,6 +48,10 @@ protected:
         o.dialogs = &dialogs;
         o.manualTimers = true;
         o.programFolder = programFolder.string();
+        o.dataFolder = dataFolder.string();
+        // The machine's own jury settings must not decide a test.
+        o.systemSettingsFile = (programFolder / "system" / "beamlab.ini").string();
+        if (programFolderReadOnly) o.folderWritable = [](const std::filesystem::path&) { return false; };
         return o;
     }
 
@@ -68,6 +75,8 @@ protected:
 
     ScriptedDialogs dialogs;
     std::filesystem::path programFolder;
+    std::filesystem::path dataFolder;  ///< the user's data folder; made only when used
+    bool programFolderReadOnly = false;  ///< as when installed under /usr
     std::unique_ptr<MainWindow> window;
 
 private:
