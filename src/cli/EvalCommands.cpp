@@ -165,7 +165,7 @@ std::filesystem::path defaultSettingsFile() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path folder = ec ? std::filesystem::current_path() : exe.parent_path();
-    const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, FolderWritable(folder));
+    const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, ProgramFolderWritable(folder));
     if (file == kSystemSettingsFile) std::filesystem::create_directories(file.parent_path(), ec);
     return file;
 }

@@ -289,7 +289,7 @@ std::filesystem::path MainWindow::dataFolder() const {
 }
 
 bool MainWindow::programFolderWritable() const {
-    return m_options.folderWritable ? m_options.folderWritable(m_programFolder) : FolderWritable(m_programFolder);
+    return m_options.folderWritable ? m_options.folderWritable(m_programFolder) : ProgramFolderWritable(m_programFolder);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,8 +49,8 @@ struct MainWindowOptions {
     std::string programFolder;       ///< empty: the executable's folder
     std::string dataFolder;          ///< empty: QStandardPaths::AppDataLocation
     std::string systemSettingsFile;  ///< empty: kSystemSettingsFile
-    /// Whether a folder can be written into; empty: FolderWritable. Tests run as root, who may
-    /// write everywhere, so a read-only installation is simulated through this.
+    /// Whether the program's folder takes participants' folders; empty: ProgramFolderWritable.
+    /// Tests run as root, who may write everywhere, so an installation is simulated through this.
     std::function<bool(const std::filesystem::path&)> folderWritable;
 };
 

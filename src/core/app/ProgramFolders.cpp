@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/app/Identification.h"
 #include "core/app/JuryCode.h"
 
@@ -11,6 +13,16 @@ namespace fs = std::filesystem;
 bool FolderWritable(const fs::path& folder) {
     std::error_code ec;
     return fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+bool ProgramFolderWritable(const fs::path& folder) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(folder, ec);
+    for (const char* system : {"/usr", "/bin", "/sbin"}) {
+        const fs::path top(system);
+        if (!ec && std::mismatch(top.begin(), top.end(), real.begin(), real.end()).first == top.end()) return false;
+    }
+    return FolderWritable(folder);
 }
 
 ParticipantRoot ChooseParticipantRoot(const fs::path& programFolder, const fs::path& dataFolder,

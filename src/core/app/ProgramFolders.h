@@ -11,6 +11,11 @@ inline constexpr const char* kSystemSettingsFile = "/etc/xdg/BeamLab/beamlab.ini
 /// True when files can be made in `folder` (it exists and this user may write into it).
 bool FolderWritable(const std::filesystem::path& folder);
 
+/// True when the program's own folder may take participants' folders and settings: it is
+/// writable and is no system folder (/usr, /bin, /sbin), which root could write into but where
+/// an installed program's data never belongs.
+bool ProgramFolderWritable(const std::filesystem::path& folder);
+
 /// Where the participants' folders are made.
 struct ParticipantRoot {
     std::string path;           ///< with a trailing separator
