@@ -155,7 +155,7 @@ void MainWindow::Histogramokmentsekpknt1Click() {
     const FileDialogSettings programFiles = SaveDialog1;
     SaveDialog1.filter = text(28);
     SaveDialog1.defaultSuffix = QStringLiteral("jpg");
-    const QString path = dialogs().saveFileName(this, SaveDialog1.prepare(m_programFolder, true));
+    const QString path = dialogs().saveFileName(this, SaveDialog1.prepare(m_participantRoot, true));
     SaveDialog1.filter = programFiles.filter;
     SaveDialog1.defaultSuffix = programFiles.defaultSuffix;
     if (!path.isEmpty()) SaveEvaluationPicture(path);
