@@ -162,6 +162,7 @@ TEST_F(WindowTest, SameCodeReusesItsFolder) {
 // may write anywhere).
 TEST_F(WindowTest, ReadOnlyProgramFolderPutsParticipantsInTheDataFolder) {
     programFolderReadOnly = true;
+    const auto before = entries(programFolder);  // the organiser's settings file
     MainWindow& win = start(1, QStringLiteral("Anna"));
     const std::string root = FolderWithSeparator(dataFolder);
     EXPECT_EQ(win.participantRoot(), root);
@@ -169,7 +170,7 @@ TEST_F(WindowTest, ReadOnlyProgramFolderPutsParticipantsInTheDataFolder) {
     EXPECT_TRUE(fs::is_directory(dataFolder / "Anna"));
     EXPECT_EQ(win.SaveDialog1.initialFolder.toStdString(), root + "Anna/");
     EXPECT_TRUE(win.windowTitle().endsWith(QString::fromStdString(root))) << win.windowTitle().toStdString();
-    EXPECT_TRUE(entries(programFolder).empty()) << "nothing is written into a read-only program folder";
+    EXPECT_EQ(entries(programFolder), before) << "nothing is written into a read-only program folder";
     for (const auto& s : dialogs.shown) EXPECT_NE(s.kind, "notice") << s.text.toStdString();
 
     // A program saved by the participant lands in the data folder and is shown relative to it.
@@ -185,12 +186,13 @@ TEST_F(WindowTest, DataFolderThatCannotBeMadeIsReported) {
     programFolderReadOnly = true;
     std::ofstream(programFolder.string() + "-file") << "a file, not a folder";
     dataFolder = programFolder.string() + "-file/BeamLab";
+    const auto before = entries(programFolder);
     start(1, QStringLiteral("Anna"));
     const auto notice = std::find_if(dialogs.shown.begin(), dialogs.shown.end(),
                                      [](const ScriptedDialogs::Shown& s) { return s.kind == "notice"; });
     ASSERT_NE(notice, dialogs.shown.end()) << "a participant without a folder is told so";
     EXPECT_TRUE(notice->text.contains(QString::fromStdString(dataFolder.string()))) << notice->text.toStdString();
-    EXPECT_TRUE(entries(programFolder).empty());
+    EXPECT_EQ(entries(programFolder), before);
     fs::remove(programFolder.string() + "-file");
 }
 
