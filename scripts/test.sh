@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the normal build, then the AddressSanitizer +
-# UndefinedBehaviorSanitizer build. --quick skips the sanitizer build; --sanitize runs only it.
+# Builds everything and runs every test: the normal build (once more under the Hungarian locale,
+# whose decimal separator is a comma), then the AddressSanitizer + UndefinedBehaviorSanitizer
+# build. --quick skips the sanitizer build; --sanitize runs only it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -17,12 +18,26 @@ esac
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Fails when the window's tests are not registered: a configure that left them out must not pass
+# as a green run of the rest.
+require_window_tests() {
+  if ! ctest --test-dir "$1" -N -L gui | grep -q '^Total Tests: [1-9]'; then
+    echo "test.sh: no window tests are registered in $1 (label 'gui'); the window was not built" >&2
+    exit 1
+  fi
+}
+
 if ((plain)); then
   "$root/scripts/build.sh" "$root/build"
-  ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+  require_window_tests "$root/build"
+  ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
+  echo "test.sh: the same tests under LC_ALL=hu_HU.UTF-8"
+  LC_ALL=hu_HU.UTF-8 LANG=hu_HU.UTF-8 \
+    ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 fi
 if ((sanitize)); then
   "$root/scripts/build.sh" "$root/build-asan" -DBEAMLAB_SANITIZE=ON -DBEAMLAB_BENCH=OFF
+  require_window_tests "$root/build-asan"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+    ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
 fi

@@ -8,10 +8,12 @@
 
 #include "core/app/JuryCode.h"
 #include "core/app/PatientAsset.h"
+#include "core/app/ProgramFolders.h"
 #include "core/app/Simulation.h"
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
+#include "core/util/Version.h"
 #include "core/evaluation/JpegWriter.h"
 #include "render/EvaluationPicture.h"
 #include "HeadlessGui.h"
@@ -29,6 +31,7 @@ constexpr const char* kUsage =
     "       beamlab-eval set-jury-code CODE [--settings FILE]\n"
     "       beamlab-eval score ROOT --out DIR [--pick NAME.sug] [--threads N]\n"
     "       beamlab-eval plan --out DIR [--max-steps N] [--beams 6mv,15mv,proton] [--seconds S]\n"
+    "       beamlab-eval --help | --version\n"
     "\n"
     "field          starts the simulation as the window does, loads the beam set-up as a program\n"
     "               step and writes DIR/dose_rate.csv (Gy/min). --angle, --cross-x and --cross-y\n"
@@ -41,9 +44,10 @@ constexpr const char* kUsage =
     "               judges the five criteria and ranks each participant's newest file (or NAME.sug);\n"
     "               writes DIR/scores.csv, DIR/report.html and DIR/<participant>/evaluation.jpg.\n"
     "               A file that fails is a row of the results. Exit 1: a picture was not written.\n"
-    "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file\n"
-    "               (default: beamlab.ini beside this program; the window reads the one beside\n"
-    "               itself).\n"
+    "set-jury-code  stores a new jury code as a salted SHA-256 digest in the settings file.\n"
+    "               Without --settings it writes the file the window reads: /etc/xdg/BeamLab/\n"
+    "               beamlab.ini when that file exists or this program's folder is read-only,\n"
+    "               else beamlab.ini beside this program. It prints the file it wrote.\n"
     "plan           searches an irradiation program of at most N steps (default 10) whose jury run\n"
     "               meets the five dose criteria and writes DIR/plan.sug, its jury evaluation (as\n"
     "               run writes it), DIR/verdicts.csv and DIR/plan.txt. Exit code 1: no program\n"
@@ -165,11 +169,14 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     return 0;
 }
 
-// The settings file beside the running executable; the current folder if that is unknown.
+// The settings file the window reads, as it finds it from the folder of the running executable.
 std::filesystem::path defaultSettingsFile() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (ec ? std::filesystem::path() : exe.parent_path()) / kSettingsFileName;
+    const std::filesystem::path folder = ec ? std::filesystem::current_path() : exe.parent_path();
+    const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, ProgramFolderWritable(folder));
+    if (file == kSystemSettingsFile) std::filesystem::create_directories(file.parent_path(), ec);
+    return file;
 }
 
 int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) {
@@ -217,6 +224,10 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             out << kUsage;
             return args.empty() ? 2 : 0;
+        }
+        if (args[0] == "--version") {
+            out << "beamlab-eval " << ProgramVersion() << "\n";
+            return 0;
         }
         if (args[0] == "field") return commandField(args, out);
         if (args[0] == "run") return commandRun(args, out);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWindow>
@@ -19,6 +20,7 @@
 #include <filesystem>
 
 #include "core/app/PatientAsset.h"
+#include "core/app/ProgramFolders.h"
 #include "gui/ChartView.h"
 #include "gui/ListBox.h"
 #include "gui/PasswordDlg.h"
@@ -113,6 +115,7 @@ void MainWindow::FormActivate() {
     m_programFolder = FolderWithSeparator(
         m_options.programFolder.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
                                         : std::filesystem::path(m_options.programFolder));
+    if (m_participantRoot.empty()) m_participantRoot = m_programFolder;
     m_sim->activate();  // proton table; on the first activation also the colour table
     if (m_firstActivation) {
         ApplyTexts();
@@ -256,31 +259,36 @@ bool MainWindow::identify() {
     PasswordDlg dialog([this](int n) { return m_sim->texts.textOf(n); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
-    const std::filesystem::path settingsFile = std::filesystem::path(m_programFolder) / kSettingsFileName;
+    const std::filesystem::path settingsFile = JurySettingsFile(m_programFolder, systemSettingsFile());
     const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
     m_sim->JuryMode = m_identification.juryMode;
-    setWindowTitle(QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104))));
+    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104)));
     m_sim->controls.beamList = 0;
 
-    std::error_code ec;
+    // Installed read-only (under /usr), the participants work in the user's data folder; the
+    // title says where, since it is not beside the program as the manual tells.
+    const ParticipantRoot root = ChooseParticipantRoot(m_programFolder, dataFolder(), programFolderWritable());
+    m_participantRoot = root.path;
+    if (!root.besideProgram) title += QStringLiteral(" \u2014 ") + QString::fromStdString(root.path);
+    setWindowTitle(title);
+    if (!root.error.empty()) notice(root.error);
+
+    QString startFolder = QString::fromStdString(m_participantRoot);
     if (!m_identification.juryAccess) {
-        const ParticipantFolder folder = PrepareParticipantFolder(m_programFolder, m_identification.participantCode);
+        const ParticipantFolder folder = PrepareParticipantFolder(m_participantRoot, m_identification.participantCode);
         m_participantFolder = folder.path;
-        if (folder.usable) {
-            std::filesystem::current_path(folder.path, ec);
-            OpenDialog1.initialFolder = SaveDialog1.initialFolder = QString::fromStdString(folder.path);
-        }
+        if (folder.usable) startFolder = QString::fromStdString(folder.path);
+        else if (root.error.empty()) notice("cannot make the participant's folder " + folder.path);
         w.Zsri1->menuAction()->setVisible(false);
         w.File1->menuAction()->setVisible(true);
     } else {
-        std::filesystem::current_path(m_programFolder, ec);
-        OpenDialog1.initialFolder = SaveDialog1.initialFolder = QString::fromStdString(m_programFolder);
         w.Zsri1->menuAction()->setVisible(true);
         w.File1->menuAction()->setVisible(false);
         w.jbeteg1->setVisible(false);
         for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) b->hide();
     }
+    OpenDialog1.initialFolder = SaveDialog1.initialFolder = startFolder;
     syncControls();
     if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
     // A code that is no folder name as it stands is told where its files go.
@@ -288,6 +296,20 @@ bool MainWindow::identify() {
     if (!m_identification.juryAccess && !folderName.empty() && folderName != m_identification.participantCode)
         notice(text(502).arg(QString::fromStdString(m_participantFolder)).toStdString());
     return true;
+}
+
+std::filesystem::path MainWindow::systemSettingsFile() const {
+    return m_options.systemSettingsFile.empty() ? std::filesystem::path(kSystemSettingsFile)
+                                                : std::filesystem::path(m_options.systemSettingsFile);
+}
+
+std::filesystem::path MainWindow::dataFolder() const {
+    if (!m_options.dataFolder.empty()) return m_options.dataFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+}
+
+bool MainWindow::programFolderWritable() const {
+    return m_options.folderWritable ? m_options.folderWritable(m_programFolder) : ProgramFolderWritable(m_programFolder);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <array>
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,8 +47,9 @@ class ScrollBar;
 class TickTimer;
 class UpDown;
 
-/// How the window is run: the dialogs it shows, whether timers fire by themselves, and the
-/// program's folder (where the settings file lies and the participants' folders are made).
+/// How the window is run: the dialogs it shows, whether timers fire by themselves, and its
+/// folders: the program's folder (settings file, participants' folders when it is writable), the
+/// user's data folder (participants' folders otherwise) and the system's settings file.
 struct MainWindowOptions {
     UserDialogs* dialogs = nullptr;  ///< required; outlives the window
     bool manualTimers = false;       ///< tests tick the timers by hand (TickTimer::tick)
@@ -54,6 +57,11 @@ struct MainWindowOptions {
     /// The jury's plan search starts from these (the dialog sets steps, beam kinds and time);
     /// tests give a coarse candidate grid so that a search takes seconds.
     planning::PlanOptions planSearch;
+    std::string dataFolder;          ///< empty: QStandardPaths::AppDataLocation
+    std::string systemSettingsFile;  ///< empty: kSystemSettingsFile
+    /// Whether the program's folder takes participants' folders; empty: ProgramFolderWritable.
+    /// Tests run as root, who may write everywhere, so an installation is simulated through this.
+    std::function<bool(const std::filesystem::path&)> folderWritable;
 };
 
 /// Settings of one of the window's file dialogs (the later commands fill title and filter).
@@ -193,6 +201,8 @@ public:
     const Identification& identification() const { return m_identification; }
     const std::string& programFolder() const { return m_programFolder; }
     const std::string& participantFolder() const { return m_participantFolder; }
+    /// The folder the participants' folders are made in: the program's or the user's data folder.
+    const std::string& participantRoot() const { return m_participantRoot; }
     FileDialogSettings OpenDialog1, SaveDialog1;
 
     // --- messages ------------------------------------------------------------------------------
@@ -257,6 +267,9 @@ private:
 
     // MainWindow.cpp
     bool identify();
+    std::filesystem::path systemSettingsFile() const;
+    std::filesystem::path dataFolder() const;
+    bool programFolderWritable() const;
     QString text(int n) const;
     void connectHandlers();
 
@@ -362,6 +375,7 @@ private:
     Identification m_identification;
     std::string m_programFolder;
     std::string m_participantFolder;
+    std::string m_participantRoot;
 
     Picture m_viewPicture, m_legendPicture;
     QImage m_viewImage, m_legendImage, m_dialBase, m_dialImage, m_rotatedLabel;

@@ -186,7 +186,7 @@ void MainWindow::Histogramokmentsekpknt1Click() {
     const FileDialogSettings programFiles = SaveDialog1;
     SaveDialog1.filter = text(28);
     SaveDialog1.defaultSuffix = QStringLiteral("jpg");
-    FileDialogRequest request = SaveDialog1.prepare(m_programFolder, true);
+    FileDialogRequest request = SaveDialog1.prepare(m_participantRoot, true);
     // The jury saves each participant's picture beside the program: P02/01.sug proposes P02/P02-01.jpg.
     if (m_identification.juryAccess && !m_juryProgramPath.isEmpty()) {
         const std::filesystem::path program(m_juryProgramPath.toStdString());

@@ -31,7 +31,7 @@ void MainWindow::connectJuryHandlers() {
 
 void MainWindow::Betlts1Click() {
     if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_programFolder, false));
+    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
     if (!path.isEmpty()) juryLoadFile(path);
 }
 
@@ -103,7 +103,7 @@ void MainWindow::scoreAllParticipantsClick() {
     if (workRunning()) return;
     FileDialogRequest request;
     request.title = text(589);
-    request.folder = QString::fromStdString(m_programFolder);
+    request.folder = QString::fromStdString(m_participantRoot);
     const QString root = dialogs().folderName(this, request);
     if (root.isEmpty()) return;
     const scoring::ParticipantSearch search = scoring::FindParticipants(root.toStdString(), "");
@@ -164,7 +164,7 @@ void MainWindow::scoringDone() {
 void MainWindow::saveScoreReport() {
     FileDialogRequest request;
     request.title = text(578);
-    request.folder = QString::fromStdString(m_programFolder);
+    request.folder = QString::fromStdString(m_participantRoot);
     const QString folder = dialogs().folderName(this, request);
     if (folder.isEmpty()) return;
     scoring::ReportInfo info;

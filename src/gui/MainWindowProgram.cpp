@@ -194,7 +194,7 @@ void MainWindow::stopProgramClick() {
 
 void MainWindow::Load1Click() {
     if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_programFolder, false));
+    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
@@ -213,8 +213,8 @@ void MainWindow::Saveas1Click() {
         notice(m_sim->texts.textOf(185));
         return;
     }
-    const std::string folder = m_participantFolder.empty() ? m_programFolder : m_participantFolder;
-    FileDialogRequest request = SaveDialog1.prepare(m_programFolder, true);
+    const std::string folder = m_participantFolder.empty() ? m_participantRoot : m_participantFolder;
+    FileDialogRequest request = SaveDialog1.prepare(m_participantRoot, true);
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
@@ -228,9 +228,9 @@ void MainWindow::Saveas1Click() {
 }
 
 void MainWindow::showProgramFileName(const QString& path) {
-    // Relative to the program's folder, where the participants' folders lie.
-    const QString programFolder = QString::fromStdString(m_programFolder);
-    w.Edit16->setText(QStringLiteral("   ") + (path.startsWith(programFolder) ? path.mid(programFolder.size()) : path));
+    // Relative to the folder the participants' folders lie in.
+    const QString root = QString::fromStdString(m_participantRoot);
+    w.Edit16->setText(QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path));
 }
 
 }  // namespace beamlab

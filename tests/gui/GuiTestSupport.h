@@ -36,11 +36,14 @@ protected:
         std::filesystem::create_directories(programFolder);
         // An installation as the organiser leaves it: with a jury code of its own.
         ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", kJuryCode), "");
+        dataFolder = programFolder.string() + "-data";
+        std::filesystem::remove_all(dataFolder);
     }
     void TearDown() override {
         window.reset();
         std::filesystem::current_path(m_savedFolder);
         std::filesystem::remove_all(programFolder);
+        std::filesystem::remove_all(dataFolder);
     }
 
     virtual MainWindowOptions options() {
@@ -48,6 +51,10 @@ protected:
         o.dialogs = &dialogs;
         o.manualTimers = true;
         o.programFolder = programFolder.string();
+        o.dataFolder = dataFolder.string();
+        // The machine's own jury settings must not decide a test.
+        o.systemSettingsFile = (programFolder / "system" / "beamlab.ini").string();
+        if (programFolderReadOnly) o.folderWritable = [](const std::filesystem::path&) { return false; };
         return o;
     }
 
@@ -72,6 +79,8 @@ protected:
     static constexpr const char* kJuryCode = "Zsuri-2023";
     ScriptedDialogs dialogs;
     std::filesystem::path programFolder;
+    std::filesystem::path dataFolder;  ///< the user's data folder; made only when used
+    bool programFolderReadOnly = false;  ///< as when installed under /usr
     std::unique_ptr<MainWindow> window;
 
 private:

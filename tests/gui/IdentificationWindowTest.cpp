@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -35,6 +37,7 @@ TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {
     // The jury code is the program's setting, read from the settings file in its folder.
     ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023"), "");
     const Expected& e = GetParam();
+    const fs::path workingFolder = fs::current_path();
     MainWindow& win = start(1, e.typed);
     const MainWindowWidgets& w = win.widgets();
     const std::string prefix = win.simulation().texts.textOf(104);
@@ -53,15 +56,16 @@ TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {
     if (e.juryMenus) {
         EXPECT_EQ(win.participantFolder(), "");
         EXPECT_EQ(win.OpenDialog1.initialFolder.toStdString(), programDir);
-        EXPECT_EQ(fs::current_path(), fs::canonical(programFolder));
     } else {
         const std::string folder = e.folder.empty() ? programDir : programDir + e.folder + "/";
         EXPECT_EQ(win.participantFolder(), folder);
         EXPECT_EQ(win.OpenDialog1.initialFolder.toStdString(), folder);
         EXPECT_EQ(win.SaveDialog1.initialFolder.toStdString(), folder);
-        EXPECT_EQ(fs::current_path(), fs::canonical(folder));
         if (!e.folder.empty()) expectedEntries.insert(e.folder);
     }
+    // Files go to the folders the dialogs are given; the process's working folder stays.
+    EXPECT_EQ(fs::current_path(), workingFolder);
+    EXPECT_FALSE(fs::exists(dataFolder)) << "the program's folder is writable: the data folder is not used";
     EXPECT_EQ(entries(programFolder), expectedEntries) << "nothing is made outside the participant's folder";
 }
 
@@ -152,6 +156,53 @@ TEST_F(WindowTest, SameCodeReusesItsFolder) {
     MainWindow& win = start(1, QStringLiteral("Anna"));
     EXPECT_EQ(win.participantFolder(), FolderWithSeparator(programFolder) + "Anna/");
     EXPECT_TRUE(fs::exists(programFolder / "Anna" / "01.sug"));
+}
+
+// Installed under /usr the program's folder is read-only (simulated: the tests run as root, who
+// may write anywhere).
+TEST_F(WindowTest, ReadOnlyProgramFolderPutsParticipantsInTheDataFolder) {
+    programFolderReadOnly = true;
+    const auto before = entries(programFolder);  // the organiser's settings file
+    MainWindow& win = start(1, QStringLiteral("Anna"));
+    const std::string root = FolderWithSeparator(dataFolder);
+    EXPECT_EQ(win.participantRoot(), root);
+    EXPECT_EQ(win.participantFolder(), root + "Anna/");
+    EXPECT_TRUE(fs::is_directory(dataFolder / "Anna"));
+    EXPECT_EQ(win.SaveDialog1.initialFolder.toStdString(), root + "Anna/");
+    EXPECT_TRUE(win.windowTitle().endsWith(QString::fromStdString(root))) << win.windowTitle().toStdString();
+    EXPECT_EQ(entries(programFolder), before) << "nothing is written into a read-only program folder";
+    for (const auto& s : dialogs.shown) EXPECT_NE(s.kind, "notice") << s.text.toStdString();
+
+    // A program saved by the participant lands in the data folder and is shown relative to it.
+    win.simulation().replaceProgram({TProgramStep{}});
+    dialogs.fileAnswers = {QString::fromStdString(root + "Anna/01.sug")};
+    win.widgets().Saveas1->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), root + "Anna/");
+    EXPECT_TRUE(fs::exists(dataFolder / "Anna" / "01.sug"));
+    EXPECT_EQ(win.widgets().Edit16->text(), QStringLiteral("   Anna/01.sug"));
+}
+
+TEST_F(WindowTest, DataFolderThatCannotBeMadeIsReported) {
+    programFolderReadOnly = true;
+    std::ofstream(programFolder.string() + "-file") << "a file, not a folder";
+    dataFolder = programFolder.string() + "-file/BeamLab";
+    const auto before = entries(programFolder);
+    start(1, QStringLiteral("Anna"));
+    const auto notice = std::find_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                     [](const ScriptedDialogs::Shown& s) { return s.kind == "notice"; });
+    ASSERT_NE(notice, dialogs.shown.end()) << "a participant without a folder is told so";
+    EXPECT_TRUE(notice->text.contains(QString::fromStdString(dataFolder.string()))) << notice->text.toStdString();
+    EXPECT_EQ(entries(programFolder), before);
+    fs::remove(programFolder.string() + "-file");
+}
+
+TEST_F(WindowTest, SystemJurySettingsComeBeforeTheOnesBesideTheProgram) {
+    ASSERT_TRUE(fs::create_directories(programFolder / "system"));
+    ASSERT_EQ(StoreJuryCode(programFolder / "system" / "beamlab.ini", "Rendszer-1"), "");
+    ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Mellette-2"), "");
+    EXPECT_TRUE(start(1, QStringLiteral("Rendszer-1")).identification().juryAccess);
+    window.reset();
+    EXPECT_FALSE(start(1, QStringLiteral("Mellette-2")).identification().juryAccess);
 }
 
 }  // namespace

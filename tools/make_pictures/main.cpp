@@ -1,4 +1,5 @@
-// Writes the built-in pictures (assets/pictures/) and the help figures (docs/help/images/).
+// Writes the built-in pictures (assets/pictures/), the installed icon's PNG sizes (assets/icons/;
+// assets/icons/beamlab.svg draws the same icon) and the help figures (docs/help/images/).
 //   beamlab-make-pictures [REPO_ROOT] [--preview DIR]
 // The output is committed; the normal build never runs this tool. --preview also writes enlarged
 // views of the dial as the program paints it and of the icon at small sizes, for checking by eye.
@@ -96,6 +97,11 @@ int main(int argc, char** argv) {
     ok &= write(makeWarningSign(), root.filePath("assets/pictures/warning.png"), {160, 141});
     ok &= write(makeTissueKey(patient), root.filePath("assets/pictures/tissue_key.png"), {233, 232});
     ok &= write(makeIcon(), root.filePath("assets/pictures/icon.png"), {256, 256});
+    root.mkpath("assets/icons");
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const QImage icon = makeIcon().scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        ok &= write(icon, root.filePath(QStringLiteral("assets/icons/beamlab-%1.png").arg(size)), {size, size});
+    }
 
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 
 #include "core/data/IniFile.h"
 #include "core/physics/TissueClasses.h"
+#include "core/util/NumberFormat.h"
 
 namespace beamlab {
 
@@ -26,8 +27,8 @@ std::optional<double> ParseFilterDose(const std::string& s) {
         if (expDigits == 0) return std::nullopt;
     }
     if (i != s.size()) return std::nullopt;
-    const double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v) || v < 0) return std::nullopt;
+    const std::optional<double> v = parseDecimal(s);
+    if (!v || !std::isfinite(*v) || *v < 0) return std::nullopt;
     return v;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/util/EmbeddedAssets.h"
+#include "core/util/NumberFormat.h"
 
 namespace beamlab {
 namespace {
@@ -18,11 +19,9 @@ constexpr std::array<const char*, 5> SpreadSections = {"P0.0", "P0.5", "P1.0", "
 double parseNumber(std::string_view text) {
     const std::string s(trimBlanks(text));
     if (s.empty()) throw std::invalid_argument("'' is not a valid floating point value");
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v))
-        throw std::invalid_argument("'" + s + "' is not a valid floating point value");
-    return v;
+    const std::optional<double> v = parseDecimal(s);
+    if (!v || !std::isfinite(*v)) throw std::invalid_argument("'" + s + "' is not a valid floating point value");
+    return *v;
 }
 }  // namespace
 

@@ -316,13 +316,13 @@ private:
 
     PlanResult finish() {
         m_result.cancelled = cancelled();
-        if (m_result.cancelled) note("cancelled");
         m_result.seconds = SecondsSince(m_start);
         if (m_result.program.empty()) {
             m_result.verdicts = RunAsJury(m_started, {}, m_options.criteria).verdicts;
         }
-        note(m_result.met ? "found a program that the jury's run confirms, objective " + Fixed(m_result.objective, 3)
-                          : "found no program within the limits that meets every criterion");
+        note(std::string(m_result.cancelled ? "cancelled; " : "") +
+             (m_result.met ? "found a program that the jury's run confirms, objective " + Fixed(m_result.objective, 3)
+                          : "found no program within the limits that meets every criterion"));
         return m_result;
     }
 
