@@ -28,6 +28,14 @@ inline std::vector<unsigned char> fileBytes(const std::filesystem::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+/// A file's bytes as a string ("" when it cannot be read), for comparing written files whole.
+inline std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 /// What a JPEG's header says about its encoding.
 struct JpegHeader {
     int width = 0, height = 0, components = 0;

@@ -66,6 +66,7 @@ public:
     explicit TourDialogs(QString outDir) : m_out(std::move(outDir)) {}
 
     int language = 1;                 ///< chosen in the language dialog
+    bool photographStart = true;      ///< the language and identification dialogs are photographed
     QString code = QStringLiteral("Team-07");
     QString saveAs;                   ///< the name the save dialog answers with
 
@@ -87,12 +88,12 @@ public:
         dialog.raise();
         const QString name = dialog.objectName();
         if (name == QLatin1String("LanguageDlg")) {
-            if (language == 1) save(dialog, m_out + QStringLiteral("/language-dialog.png"));
+            if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/language-dialog.png"));
             dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(language);
             dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
         } else if (name == QLatin1String("PasswordDlg")) {
             dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
-            if (language == 1) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
+            if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
             dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
         } else if (name == QLatin1String("ScoringResultsDlg")) {
             save(dialog, m_out + QStringLiteral("/scoring-table.png"));
@@ -230,6 +231,7 @@ int main(int argc, char** argv) {
             beamlab::WriteProgramFile(root / name / "01.sug", program);
         }
         dialogs.code = QStringLiteral("Tour-Jury");
+        dialogs.photographStart = false;
         const std::unique_ptr<MainWindow> jury = beamlab::StartProgram(options);
         if (!jury) return 1;
         jury->move(0, 0);

@@ -44,7 +44,7 @@ ScoringResultsDlg::ScoringResultsDlg(const std::vector<scoring::ProgramScore>& s
     : QDialog(parent) {
     setObjectName(QStringLiteral("ScoringResultsDlg"));
     setWindowTitle(text(577));
-    resize(1100, 520);
+    resize(1440, 360);
 
     QStringList headers = {text(580), text(581), text(582), text(583), text(584), text(585)};
     for (int r = 0; r < kRegionCount; ++r) headers << text(173 + r).trimmed() + QStringLiteral(" (Gy)");

@@ -7,6 +7,7 @@
 
 #include "EvalCommands.h"
 #include "GuiTestSupport.h"
+#include "TestFiles.h"
 #include "core/app/JuryCode.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
@@ -14,13 +15,6 @@
 namespace beamlab::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 /// stats.csv as `beamlab-eval run` writes it, from the window's last evaluation.
 std::string windowStats(const Simulation& sim) {

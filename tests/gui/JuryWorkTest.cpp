@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "GuiTestSupport.h"
+#include "TestFiles.h"
 #include "ScoreCommand.h"
 #include "core/scoring/CompetitionScoring.h"
 #include "core/treatment/ProgramFile.h"
@@ -19,13 +20,6 @@
 namespace beamlab::test {
 namespace {
 namespace fs = std::filesystem;
-
-std::string fileText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 constexpr int kWaitMs = 180000;  // a bound for a hung worker, not a speed target
 
