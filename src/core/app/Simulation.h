@@ -134,8 +134,8 @@ public:
     void evaluate();
     /// The jury's next participant: back to the state `started` (a copy of this simulation taken
     /// when start-up had ended), keeping the texts and the jury flag, with `steps` as the program.
-    /// Clearing the dose alone is not enough: the source's ring placement keeps the history of the
-    /// previous run, so its fields would differ from a run after start-up.
+    /// Beyond the dose and the evaluation this also returns the beam state (the source's ring
+    /// placement keeps history), so nothing of the previous run can reach the next one's fields.
     void startOver(const Simulation& started, std::vector<TProgramStep> steps);
 
     // --- dose filter -------------------------------------------------------------------------
