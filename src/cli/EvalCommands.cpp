@@ -14,7 +14,8 @@
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
 #include "core/util/Version.h"
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/AtomicFile.h"
+#include "core/io/JpegWriter.h"
 #include "render/EvaluationPicture.h"
 #include "HeadlessGui.h"
 #include "ScoreCommand.h"
@@ -155,8 +156,8 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     step.ProtonEnergy = intOpt("energy", 150, 50, 240);
     step.Spread = intOpt("spread", 2, 0, 4);
     step.AnglePos = intOpt("angle", 0, -180, 180);
-    step.CrossXPos = intOpt("cross-x", 225, 0, 450);
-    step.CrossYPos = intOpt("cross-y", 225, 0, 450);
+    step.CrossXPos = intOpt("cross-x", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
+    step.CrossYPos = intOpt("cross-y", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
     step.Slit = intOpt("slit", 5, 5, 30);
     step.Minutes = 0;
     const std::filesystem::path dir = prepareOutDir(o);
@@ -221,9 +222,14 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
 int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
-        if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        // Asked-for help is output; usage after a mistake is a diagnostic.
+        if (args.empty()) {
+            err << kUsage;
+            return 2;
+        }
+        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             out << kUsage;
-            return args.empty() ? 2 : 0;
+            return 0;
         }
         if (args[0] == "--version") {
             out << "beamlab-eval " << ProgramVersion() << "\n";

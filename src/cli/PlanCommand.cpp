@@ -10,6 +10,7 @@
 #include "EvalCommands.h"
 #include "core/app/PatientAsset.h"
 #include "core/physics/DoseField.h"
+#include "core/io/AtomicFile.h"
 #include "core/physics/TissueClasses.h"
 #include "core/planning/PlanFinder.h"
 #include "core/treatment/ProgramFile.h"

@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include "core/app/Simulation.h"
 #include "core/data/TextTable.h"
 #include "core/evaluation/RegionStats.h"
 

@@ -97,6 +97,19 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
     fs::remove_all(dir);
 }
 
+TEST(EvalTool, UsageGoesToStderrWhenNothingIsAskedAndToStdoutForHelp) {
+    const EvalRun bare = eval({});
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_TRUE(bare.out.empty()) << bare.out;
+    EXPECT_EQ(bare.err.rfind("usage: beamlab-eval ", 0), 0u) << bare.err;
+    for (const std::string flag : {"--help", "-h", "help"}) {
+        const EvalRun help = eval({flag});
+        EXPECT_EQ(help.code, 0) << flag;
+        EXPECT_TRUE(help.err.empty()) << flag;
+        EXPECT_EQ(help.out, bare.err) << flag;
+    }
+}
+
 
 /// The fields of a CSV text, quoted fields unquoted.
 std::vector<std::vector<std::string>> parseCsv(const std::string& text) {

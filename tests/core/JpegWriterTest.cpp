@@ -6,7 +6,7 @@
 
 #include "TestFiles.h"
 #include "TestSupport.h"
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/JpegWriter.h"
 
 namespace beamlab {
 namespace {

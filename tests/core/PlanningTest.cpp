@@ -41,6 +41,14 @@ std::unique_ptr<Simulation> Started(const Picture& patient) {
     return s;
 }
 
+/// True when every field lies within its control's range.
+bool StepInRange(const TProgramStep& s) {
+    const auto f = s.fields();
+    for (std::size_t k = 0; k < f.size(); ++k)
+        if (f[k] < kStepFieldRanges[k].min || f[k] > kStepFieldRanges[k].max) return false;
+    return true;
+}
+
 TEST(PlanFinder, FindsAProgramWhoseJuryRunMeetsEveryCriterion) {
     const Picture patient = TumourBesideOrgan();
     const PlanOptions options = SmallSearch();

@@ -71,7 +71,7 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     const QImage view = win.viewImage();
     w.Button5->click();
     std::array<FilterCondition, 5> expected;
-    expected[0] = {1, QString::number(mean, 'f', 3).toDouble()};
+    expected[0] = {FilterOp::Greater, QString::number(mean, 'f', 3).toDouble()};
     expectConditions(conditions(), expected);
     Picture marked = sim.Regions;
     const int count = MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
@@ -85,7 +85,7 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     type(4, 1, "<");
     type(4, 2, "0.01");
     w.Button5->click();
-    expected[4] = {2, 0.01};
+    expected[4] = {FilterOp::Less, 0.01};
     MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
     EXPECT_EQ(sim.Image2, marked);
 
@@ -153,7 +153,7 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     type(0, 2, "1e1");
     w.Button9->setFocus();  // the focus leaves the grid for another control
     EXPECT_EQ(grid().item(0, 1)->text(), ">") << "the operator is cut to its first character";
-    EXPECT_EQ(conditions()[0].Op, 1);
+    EXPECT_EQ(conditions()[0].Op, FilterOp::Greater);
     EXPECT_EQ(conditions()[0].Value, 10);
 
     // Typing in a cell's editor and pressing Enter there.
@@ -165,7 +165,7 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     EXPECT_EQ(grid().item(1, 2)->text(), "2.5");
-    EXPECT_EQ(conditions()[1].Op, 0);
+    EXPECT_EQ(conditions()[1].Op, FilterOp::Equal);
     EXPECT_EQ(conditions()[1].Value, 2.5);
     EXPECT_EQ(dialogs.shown.size(), 2u) << "no message for valid cells";
 }

@@ -22,7 +22,7 @@ Simulation::Simulation(const Picture& patient)
     scrollBar1Change();
     scrollBar2Change();
     scrollBar4Change();
-    for (FilterCondition& f : FilterConditions) f = {-1.0, 0.0};
+    for (FilterCondition& f : FilterConditions) f = {FilterOp::None, 0.0};
     // The slit and visibility controls apply their start values before any dose is computed;
     // the outline does not exist yet, so no field is evaluated here.
     SlitWidth = controls.slit;
@@ -118,13 +118,13 @@ void Simulation::setVisibility(int tenths) {
 }
 
 void Simulation::scrollBar1Change() {
-    CrossX = ViewCentreX + controls.crossXPos - 225;
+    CrossX = ViewCentreX + controls.crossXPos - ViewGeometry::kCrossReach;
     drawRoomView();
     if (!controls.setupMode) ++m_profileRevision;  // read-outs follow the crosshair
 }
 
 void Simulation::scrollBar2Change() {
-    CrossY = ViewCentreY - (225 - controls.crossYPos);
+    CrossY = ViewCentreY - (ViewGeometry::kCrossReach - controls.crossYPos);
     drawRoomView();
     if (!controls.setupMode) ++m_profileRevision;
 }
@@ -133,13 +133,13 @@ void Simulation::scrollBar3Change() {}  // only the energy read-out follows (edi
 
 void Simulation::scrollBar4Change() {
     BeamAngle = -controls.anglePos;
-    BeamAngleRad = BeamAngle / 57.29577951308232;
+    BeamAngleRad = BeamAngle / kDegreesPerRadian;
 }
 
 int Simulation::scrollBar1Scroll(int newPos, bool endScroll) {
-    const int x = ViewGeometry::kTabWidth / 2 + newPos - 225;
+    const int x = ViewGeometry::kTabWidth / 2 + newPos - ViewGeometry::kCrossReach;
     const int dx = x - ViewCentreX, dy = CrossY - ViewCentreY;
-    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossXPos;
+    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach) newPos = controls.crossXPos;
     else CrossX = x;
     drawRoomView();
     if (endScroll) {
@@ -151,9 +151,9 @@ int Simulation::scrollBar1Scroll(int newPos, bool endScroll) {
 }
 
 int Simulation::scrollBar2Scroll(int newPos, bool endScroll) {
-    const int y = ViewGeometry::kTabHeight / 2 + newPos - 225;
+    const int y = ViewGeometry::kTabHeight / 2 + newPos - ViewGeometry::kCrossReach;
     const int dx = CrossX - ViewCentreX, dy = y - ViewCentreY;
-    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossYPos;
+    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach) newPos = controls.crossYPos;
     else CrossY = y;
     if (endScroll) {
         drawRoomView();
@@ -291,8 +291,8 @@ BeamHead Simulation::beamHead() const {
     return BeamHeadGeometry(SourcePos, CrossX, CrossY, SlitWidth, CollimatorDistance);
 }
 
-std::string Simulation::edit1Text() const { return formatGeneral((controls.crossXPos - 225) * PixelSizeX); }
-std::string Simulation::edit2Text() const { return formatGeneral((225 - controls.crossYPos) * PixelSizeY); }
+std::string Simulation::edit1Text() const { return formatGeneral((controls.crossXPos - ViewGeometry::kCrossReach) * PixelSizeX); }
+std::string Simulation::edit2Text() const { return formatGeneral((ViewGeometry::kCrossReach - controls.crossYPos) * PixelSizeY); }
 std::string Simulation::edit3Text() const { return std::to_string(BeamAngle - 90); }
 std::string Simulation::edit5Text() const { return formatGeneral(controls.visibility / 10.0); }
 std::string Simulation::edit12Text() const { return formatGeneral(controls.spread * 0.5); }

@@ -22,8 +22,8 @@ namespace beamlab {
 /// Positions of the beam set-up controls: the values the window's widgets show.
 struct ControlPositions {
     int beamList = 0;         ///< beam kind list selection (0 6 MV, 1 15 MV, 2 proton)
-    int crossXPos = 225;      ///< horizontal crosshair bar, 0..450
-    int crossYPos = 225;      ///< vertical crosshair bar, 0..450 (top 0)
+    int crossXPos = ViewGeometry::kCrossReach;      ///< horizontal crosshair bar, 0..450
+    int crossYPos = ViewGeometry::kCrossReach;      ///< vertical crosshair bar, 0..450 (top 0)
     int anglePos = 0;         ///< angle bar, −180..180
     int slit = 5;             ///< slit up-down, mm
     int protonEnergy = 150;   ///< energy bar, MeV

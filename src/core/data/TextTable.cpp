@@ -35,4 +35,24 @@ const char* TextTable::textOfZ(int n) {
     return m_lookupBuffer.data();
 }
 
+const TextTable& EnglishTexts() {
+    static const TextTable english = [] {
+        TextTable t;
+        t.choose(int(Language::English));
+        return t;
+    }();
+    return english;
+}
+
+std::string FillIn(const TextTable& texts, int n, std::initializer_list<std::string> args) {
+    std::string out = texts.textOf(n);
+    int k = 1;
+    for (const std::string& a : args) {
+        const std::string mark = "%" + std::to_string(k++);
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + a.size()))
+            out.replace(at, mark.size(), a);
+    }
+    return out;
+}
+
 }  // namespace beamlab

@@ -17,7 +17,6 @@ class ColourTable {
 public:
     /// Reads 256 lines "red,green,blue"; returns false (table unchanged) if the text is malformed.
     bool load(std::string_view text);
-    bool loaded() const { return m_loaded; }
     std::uint8_t red(int i) const { return m_red[i]; }
     std::uint8_t green(int i) const { return m_green[i]; }
     std::uint8_t blue(int i) const { return m_blue[i]; }
@@ -29,7 +28,6 @@ public:
 
 private:
     std::array<std::uint8_t, 256> m_red{}, m_green{}, m_blue{};
-    bool m_loaded = false;
 };
 
 /// The built-in table text.

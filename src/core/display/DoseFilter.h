@@ -8,9 +8,12 @@
 
 namespace beamlab {
 
-/// A dose condition of the filter: Op −1 none, 0 equal, 1 greater, 2 less; Value in Gy.
+/// How a region's dose is compared with the filter's value; None marks nothing.
+enum class FilterOp { None, Equal, Greater, Less };
+
+/// A dose condition of the filter; Value in Gy.
 struct FilterCondition {
-    double Op = -1.0;
+    FilterOp Op = FilterOp::None;
     double Value = 0.0;
 };
 

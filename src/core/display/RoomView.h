@@ -5,6 +5,10 @@
 
 namespace beamlab {
 
+/// 180/π. The beam angle is converted by dividing by it; multiplying by π/180 instead rounds
+/// differently and would move field pixels.
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
 /// Fixed geometry of the treatment-room view, pixels.
 struct ViewGeometry {
     static constexpr int kTabWidth = 942;   ///< room tab client area

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/TextTable.h"
+#include "core/io/AtomicFile.h"
 #include "core/treatment/ProgramStep.h"
 
 namespace beamlab {
@@ -53,22 +54,6 @@ std::string VisibleText(std::string_view text);
 /// Writes `steps` to `path` through a temporary file renamed into place, so a failed write never
 /// leaves a truncated file. Returns an empty string on success, else the error.
 std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps);
-
-enum class WriteProblem { None, CannotCreate, CannotWrite, CannotReplace };
-
-struct FileWriteResult {
-    WriteProblem problem = WriteProblem::None;
-    std::string fileName;
-    std::string reason;  ///< the system's reason, where it gives one
-    bool ok() const { return problem == WriteProblem::None; }
-};
-
-/// Writes bytes to `path` through a temporary file in the same folder and a rename.
-FileWriteResult WriteFileSafely(const std::filesystem::path& path, std::string_view bytes);
-/// The error of a failed write in the language of `texts`: "FILE: what"; "" when it succeeded.
-std::string FileWriteMessage(const FileWriteResult& result, const TextTable& texts);
-/// WriteFileSafely with its error in English ("" on success).
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 /// The proposed name for the next program file: N + 101 without its first digit, + ".sug".
 std::string ProposedProgramFileName(int existingProgramFiles);

@@ -40,12 +40,4 @@ inline constexpr std::array<FieldRange, 8> kStepFieldRanges = {{{"beam type", 0,
                                                                  {"energy spread", 0, 4},
                                                                  {"minutes", 0, 100}}};
 
-/// True when every field lies within its control's range.
-inline bool StepInRange(const TProgramStep& s) {
-    const auto f = s.fields();
-    for (std::size_t k = 0; k < f.size(); ++k)
-        if (f[k] < kStepFieldRanges[k].min || f[k] > kStepFieldRanges[k].max) return false;
-    return true;
-}
-
 }  // namespace beamlab
