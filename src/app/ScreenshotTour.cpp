@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QStyleFactory>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
@@ -62,9 +62,9 @@ class TourDialogs : public beamlab::ModalDialogs {
 public:
     explicit TourDialogs(QString outDir) : m_out(std::move(outDir)) {}
 
-    int language = 1;                 ///< chosen in the language dialog
+    int language = 1;  ///< chosen in the language dialog
     QString code = QStringLiteral("Team-07");
-    QString saveAs;                   ///< the name the save dialog answers with
+    QString saveAs;  ///< the name the save dialog answers with
 
     // Questions are answered Yes and notices only reported: the tour shows none of them.
     bool question(QWidget*, const QString&, const QString& text) override {

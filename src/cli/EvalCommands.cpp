@@ -6,20 +6,20 @@
 #include <ostream>
 #include <set>
 
+#include "HeadlessGui.h"
+#include "PlanCommand.h"
+#include "ScoreCommand.h"
 #include "core/app/JuryCode.h"
 #include "core/app/PatientAsset.h"
 #include "core/app/ProgramFolders.h"
 #include "core/app/Simulation.h"
+#include "core/io/AtomicFile.h"
+#include "core/io/JpegWriter.h"
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
 #include "core/util/Version.h"
-#include "core/io/AtomicFile.h"
-#include "core/io/JpegWriter.h"
 #include "render/EvaluationPicture.h"
-#include "HeadlessGui.h"
-#include "ScoreCommand.h"
-#include "PlanCommand.h"
 
 namespace beamlab::cli {
 namespace {
@@ -145,10 +145,14 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     const auto beam = o.values.find("beam");
     if (beam == o.values.end()) throw UsageError{"--beam 6mv|15mv|proton is required"};
     TProgramStep step;
-    if (beam->second == "6mv") step.BeamType = kPhoton6MV;
-    else if (beam->second == "15mv") step.BeamType = kPhoton15MV;
-    else if (beam->second == "proton") step.BeamType = kProton;
-    else throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
+    if (beam->second == "6mv")
+        step.BeamType = kPhoton6MV;
+    else if (beam->second == "15mv")
+        step.BeamType = kPhoton15MV;
+    else if (beam->second == "proton")
+        step.BeamType = kProton;
+    else
+        throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
     auto intOpt = [&](const char* name, int def, int min, int max) {
         const auto it = o.values.find(name);
         return it == o.values.end() ? def : parseIntArg(name, it->second, min, max);
@@ -210,7 +214,8 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
     // Fonts need a GUI application object; the headless tool uses the offscreen platform.
     const HeadlessGui gui;
-    const Picture picture = render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
+    const Picture picture =
+        render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
     writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)},
                   {dir / "stats.csv", statsCsv(sim.RegionEvaluation)},

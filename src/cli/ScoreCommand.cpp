@@ -70,8 +70,9 @@ std::string ParseScoreArgs(const std::vector<std::string>& args, ScoreArgs& a) {
 std::string CommandLine(const std::vector<std::string>& args) {
     std::string line = "beamlab-eval";
     for (const std::string& a : args) {
-        const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789-_./=+:,@%") == std::string::npos;
+        const bool plain = !a.empty() && a.find_first_not_of(
+                                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                             "0123456789-_./=+:,@%") == std::string::npos;
         if (plain) {
             line += " " + a;
             continue;
@@ -95,7 +96,7 @@ std::string UtcNow() {
 }  // namespace
 
 std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
-                                                                                  const TextTable& texts) {
+                                                                                 const TextTable& texts) {
     return [outDir, &texts](const scoring::ProgramScore& s) {
         const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
         std::error_code dirError;
@@ -137,8 +138,8 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << (done == total ? "\n" : "") << std::flush;
         };
     }
-    const std::vector<scoring::ProgramScore> scores = scoring::ScoreParticipants(search.participants,
-                                                                                 LoadPatientPicture(), options);
+    const std::vector<scoring::ProgramScore> scores =
+        scoring::ScoreParticipants(search.participants, LoadPatientPicture(), options);
 
     scoring::ReportInfo info;
     info.date = UtcNow();

@@ -13,7 +13,7 @@ namespace beamlab::cli {
 /// Writes a counted file's evaluation picture to outDir/<participant>/evaluation.jpg, drawn as the
 /// window's Save evaluation draws it; safe to call from several threads. Needs a HeadlessGui.
 std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const std::filesystem::path& outDir,
-                                                                                  const TextTable& texts);
+                                                                                 const TextTable& texts);
 
 /// `score ROOT --out DIR [--pick NAME.sug] [--threads N]` (args[0] is "score"): runs every
 /// participant's program files as the jury does and writes DIR/scores.csv, DIR/report.html and

@@ -1,8 +1,7 @@
 #pragma once
+#include <QImage>
 #include <array>
 #include <utility>
-
-#include <QImage>
 
 #include "core/data/TextTable.h"
 #include "core/evaluation/RegionStats.h"

@@ -17,9 +17,9 @@ TEST(FilterDose, ParsesPointDecimalsAndExponentsOnly) {
         const char* text;
         std::optional<double> value;
     };
-    const Case cases[] = {{"10", 10.0}, {"2.5", 2.5}, {"1e1", 10.0}, {"1E-1", 0.1}, {"+3", 3.0}, {".5", 0.5},
-                          {"0", 0.0},   {"2,5", {}},  {"-1", {}},    {"1e", {}},    {"abc", {}}, {"1 2", {}},
-                          {"", {}},     {"inf", {}},  {"1e999", {}}};
+    const Case cases[] = {{"10", 10.0}, {"2.5", 2.5}, {"1e1", 10.0}, {"1E-1", 0.1}, {"+3", 3.0},
+                          {".5", 0.5},  {"0", 0.0},   {"2,5", {}},   {"-1", {}},    {"1e", {}},
+                          {"abc", {}},  {"1 2", {}},  {"", {}},      {"inf", {}},   {"1e999", {}}};
     for (const Case& c : cases) EXPECT_EQ(ParseFilterDose(c.text), c.value) << c.text;
 }
 
@@ -29,7 +29,7 @@ TEST(FilterValidation, ReadsRowsUntilTheFirstFault) {
     auto grid = blankGrid();
     grid[0] = {">=", "10"};  // cut to ">"
     grid[1] = {"<", " 2.5 "};
-    grid[2] = {"", "1"};     // empty operator: fault
+    grid[2] = {"", "1"};  // empty operator: fault
     const auto err = ValidateFilter(grid, conds);
     ASSERT_TRUE(err);
     EXPECT_EQ(err->row, 2);
@@ -84,7 +84,7 @@ TEST(FilterMarks, WhitenOnlyCountedPixelsMeetingTheirRegionsCondition) {
     regions.setPixel(3, 1, {255, 127, 50});  // tumour 2 without condition
     dose.at(3, 1) = 50;
     regions.setPixel(4, 1, {120, 120, 120});  // other tissue: = 0
-    dose.at(5, 1) = 3;                       // white ground is never marked
+    dose.at(5, 1) = 3;                        // white ground is never marked
     std::array<FilterCondition, 5> conds;
     conds[0] = {FilterOp::Greater, 10};
     conds[4] = {FilterOp::Equal, 0};

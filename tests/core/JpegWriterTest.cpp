@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <jpeglib.h>
 
 #include "TestFiles.h"
 #include "TestSupport.h"

@@ -79,7 +79,7 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
     const Picture patient = TumourBesideOrgan();
     PlanOptions options = SmallSearch();
     options.maxSteps = 2;
-    options.seconds = 20;  // the search stops after one program once the shortfall is proven
+    options.seconds = 20;                     // the search stops after one program once the shortfall is proven
     options.criteria[kTumour1] = {1e6, 100};  // far beyond 2 steps of 100 minutes
     const PlanResult result = FindPlan(patient, options);
     EXPECT_FALSE(result.met);
@@ -92,7 +92,8 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
                           "(min >= 1000000 Gy) short by"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"), std::string::npos);
+    EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"),
+              std::string::npos);
     EXPECT_NE(report.find("Tumor#1 (min >= 1000000 Gy): "), std::string::npos);
     EXPECT_NE(report.find("NOT met"), std::string::npos);
 }

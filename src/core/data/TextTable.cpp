@@ -14,8 +14,10 @@ std::string_view builtInTextTable(Language language) {
 void TextTable::choose(int languageIndex) {
     auto table = std::make_shared<IniFile>();
     m_languageIndex = languageIndex;
-    if (languageIndex == 0) table->load(builtInTextTable(Language::Hungarian));
-    else if (languageIndex == 1) table->load(builtInTextTable(Language::English));
+    if (languageIndex == 0)
+        table->load(builtInTextTable(Language::Hungarian));
+    else if (languageIndex == 1)
+        table->load(builtInTextTable(Language::English));
     m_table = std::move(table);
 }
 

@@ -10,7 +10,9 @@ namespace beamlab {
 
 /// A platform colour value: red in the lowest byte, then green, then blue (0x00BBGGRR).
 using ColourRef = std::uint32_t;
-inline constexpr ColourRef RGB(int r, int g, int b) { return ColourRef(r) | (ColourRef(g) << 8) | (ColourRef(b) << 16); }
+inline constexpr ColourRef RGB(int r, int g, int b) {
+    return ColourRef(r) | (ColourRef(g) << 8) | (ColourRef(b) << 16);
+}
 
 /// The 256-entry dose colour scale (dark navy through magenta and orange to pale yellow).
 class ColourTable {

@@ -61,8 +61,8 @@ int MarkFilteredPixels(const DoseGrid& dose, const Picture& regions, const std::
             if (IsOutside(c.r, c.g, c.b)) continue;
             const FilterCondition& f = conds[RegionOf(c.r, c.g, c.b)];
             const double d = dose.at(x, y);
-            const bool meets = (f.Op == FilterOp::Equal && d == f.Value) || (f.Op == FilterOp::Greater && d > f.Value) ||
-                               (f.Op == FilterOp::Less && d < f.Value);
+            const bool meets = (f.Op == FilterOp::Equal && d == f.Value) ||
+                               (f.Op == FilterOp::Greater && d > f.Value) || (f.Op == FilterOp::Less && d < f.Value);
             if (meets) {
                 patient.setPixel(x, y, {255, 255, 255});
                 ++marked;

@@ -41,10 +41,14 @@ FileWriteResult WriteFileSafely(const std::filesystem::path& path, std::string_v
 
 std::string FileWriteMessage(const FileWriteResult& r, const TextTable& texts) {
     switch (r.problem) {
-        case WriteProblem::None: return {};
-        case WriteProblem::CannotCreate: return r.fileName + ": " + FillIn(texts, 517, {r.reason});
-        case WriteProblem::CannotWrite: return r.fileName + ": " + FillIn(texts, 518, {});
-        case WriteProblem::CannotReplace: return r.fileName + ": " + FillIn(texts, 519, {r.reason});
+        case WriteProblem::None:
+            return {};
+        case WriteProblem::CannotCreate:
+            return r.fileName + ": " + FillIn(texts, 517, {r.reason});
+        case WriteProblem::CannotWrite:
+            return r.fileName + ": " + FillIn(texts, 518, {});
+        case WriteProblem::CannotReplace:
+            return r.fileName + ": " + FillIn(texts, 519, {r.reason});
     }
     return {};
 }

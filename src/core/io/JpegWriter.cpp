@@ -1,8 +1,9 @@
 #include "core/io/JpegWriter.h"
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
 #include "core/io/AtomicFile.h"
 

@@ -99,17 +99,31 @@ std::string VisibleText(std::string_view text) {
 std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& texts) {
     std::string what;
     switch (r.problem) {
-        case ProgramFileProblem::None: return {};
-        case ProgramFileProblem::CannotOpen: what = FillIn(texts, 510, {r.detail}); break;
-        case ProgramFileProblem::CannotRead: what = FillIn(texts, 511, {}); break;
-        case ProgramFileProblem::TooLarge: what = FillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)}); break;
-        case ProgramFileProblem::TooManySteps: what = FillIn(texts, 513, {std::to_string(kMaxProgramSteps)}); break;
-        case ProgramFileProblem::WrongCount: what = FillIn(texts, 514, {std::to_string(r.count)}); break;
-        case ProgramFileProblem::NotInteger: what = FillIn(texts, 515, {r.detail}); break;
+        case ProgramFileProblem::None:
+            return {};
+        case ProgramFileProblem::CannotOpen:
+            what = FillIn(texts, 510, {r.detail});
+            break;
+        case ProgramFileProblem::CannotRead:
+            what = FillIn(texts, 511, {});
+            break;
+        case ProgramFileProblem::TooLarge:
+            what = FillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)});
+            break;
+        case ProgramFileProblem::TooManySteps:
+            what = FillIn(texts, 513, {std::to_string(kMaxProgramSteps)});
+            break;
+        case ProgramFileProblem::WrongCount:
+            what = FillIn(texts, 514, {std::to_string(r.count)});
+            break;
+        case ProgramFileProblem::NotInteger:
+            what = FillIn(texts, 515, {r.detail});
+            break;
         case ProgramFileProblem::OutOfRange: {
             const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
-            what = FillIn(texts, 516, {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
-                                       std::to_string(range.max)});
+            what = FillIn(texts, 516,
+                          {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
+                           std::to_string(range.max)});
             break;
         }
     }

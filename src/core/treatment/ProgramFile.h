@@ -18,13 +18,22 @@ std::string FormatProgramFile(const std::vector<TProgramStep>& steps);
 inline constexpr std::uintmax_t kMaxProgramFileBytes = 1'000'000;
 inline constexpr std::size_t kMaxProgramSteps = 10'000;
 
-enum class ProgramFileProblem { None, CannotOpen, CannotRead, TooLarge, TooManySteps, WrongCount, NotInteger, OutOfRange };
+enum class ProgramFileProblem {
+    None,
+    CannotOpen,
+    CannotRead,
+    TooLarge,
+    TooManySteps,
+    WrongCount,
+    NotInteger,
+    OutOfRange
+};
 
 struct ProgramFileResult {
     bool ok = false;
     std::vector<TProgramStep> steps;
-    int line = 0;        ///< 1-based line of the error, 0 when the file as a whole failed
-    std::string error;   ///< one line in English: "FILE:LINE: what"
+    int line = 0;       ///< 1-based line of the error, 0 when the file as a whole failed
+    std::string error;  ///< one line in English: "FILE:LINE: what"
     // What went wrong, for the message in the interface's language (ProgramFileMessage).
     ProgramFileProblem problem = ProgramFileProblem::None;
     std::string fileName;
