@@ -67,8 +67,8 @@ int registerFieldPairs() {
     for (const int beam : {0, 2})             // 6 MV, proton 150 MeV
         for (const int slit : {5, 30})        // mm
             for (const int angle : {0, 135})  // angle bar position
-                for (const auto& [name, fn] : {std::pair{"DoseField_literal", &DoseField_literal},
-                                               std::pair{"DoseField_fast", &DoseField_fast}})
+                for (const auto& [name, fn] :
+                     {std::pair{"DoseField_literal", &DoseField_literal}, std::pair{"DoseField_fast", &DoseField_fast}})
                     benchmark::RegisterBenchmark(name, fn)
                         ->ArgNames({"beam", "slit", "angle"})
                         ->Args({beam, slit, angle})

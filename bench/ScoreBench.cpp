@@ -53,7 +53,8 @@ public:
         for (int p = 0; p < kParticipants; ++p) {
             const fs::path folder = m_root / "in" / ("P" + std::to_string(100 + p).substr(1));
             fs::create_directories(folder);
-            for (int f = 0; f < 2; ++f) WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f));
+            for (int f = 0; f < 2; ++f)
+                WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f));
         }
     }
     ~Competition() { fs::remove_all(m_root); }
@@ -94,15 +95,16 @@ void ScoreProgramPerStep(benchmark::State& state) {
     const fs::path file = competition.root() / "P07" / "01.sug";
     for (auto _ : state) benchmark::DoNotOptimize(scoring::ScoreProgramFile(patient, file));
     // Time per program step: one program's run, evaluation and verdicts over its five steps.
-    state.counters["per_step"] = benchmark::Counter(kStepsPerProgram, benchmark::Counter::kIsIterationInvariantRate |
-                                                                          benchmark::Counter::kInvert);
+    state.counters["per_step"] = benchmark::Counter(
+        kStepsPerProgram, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ScoreProgramPerStep)->Unit(benchmark::kMillisecond);
 
 void EvaluationPictureJpeg(benchmark::State& state) {
     const cli::HeadlessGui gui;
     const Competition competition;
-    const scoring::ProgramScore score = scoring::ScoreProgramFile(LoadPatientPicture(), competition.root() / "P07" / "01.sug");
+    const scoring::ProgramScore score =
+        scoring::ScoreProgramFile(LoadPatientPicture(), competition.root() / "P07" / "01.sug");
     TextTable texts;
     texts.choose(int(Language::English));
     const auto write = render::EvaluationPictureWriter(competition.out(), texts);

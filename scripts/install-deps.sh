@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # compiler and build
   g++ cmake make pkg-config
+  # the formatting check (scripts/format.sh)
+  clang-format
   # the window: Qt Charts needs Qt OpenGL's CMake files (libqt6opengl6-dev)
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libglpk-dev

@@ -16,6 +16,10 @@ case "${1:-}" in
 esac
 
 export QT_QPA_PLATFORM=offscreen
+# CI builds treat warnings as errors; a local run only shows them. Passed every time, so a build
+# folder configured by CI does not keep the setting.
+werror=-DBEAMLAB_WERROR=OFF
+if [[ -n "${CI:-}" ]]; then werror=-DBEAMLAB_WERROR=ON; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # Fails when the window's tests are not registered: a configure that left them out must not pass
@@ -28,7 +32,7 @@ require_window_tests() {
 }
 
 if ((plain)); then
-  "$root/scripts/build.sh" "$root/build"
+  "$root/scripts/build.sh" "$root/build" "$werror"
   require_window_tests "$root/build"
   ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
   echo "test.sh: the same tests under LC_ALL=hu_HU.UTF-8"
@@ -36,7 +40,7 @@ if ((plain)); then
     ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j "$jobs"
 fi
 if ((sanitize)); then
-  "$root/scripts/build.sh" "$root/build-asan" -DBEAMLAB_SANITIZE=ON -DBEAMLAB_BENCH=OFF
+  "$root/scripts/build.sh" "$root/build-asan" -DBEAMLAB_SANITIZE=ON -DBEAMLAB_BENCH=OFF "$werror"
   require_window_tests "$root/build-asan"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"

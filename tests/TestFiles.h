@@ -1,8 +1,9 @@
 #pragma once
 // Readers for what the program writes: CSV grids and JPEG headers.
+#include <jpeglib.h>
+
 #include <filesystem>
 #include <fstream>
-#include <jpeglib.h>
 #include <sstream>
 #include <string>
 #include <vector>

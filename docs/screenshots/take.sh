@@ -17,4 +17,4 @@ cmake -S "$root" -B "$root/build" >/dev/null
 cmake --build "$root/build" --target beamlab-screenshots beamlab-render-help -j 2
 xvfb-run --auto-servernum --server-args="-screen 0 1600x1000x24 -dpi 96" \
   "$root/build/src/app/beamlab-screenshots" "$out" "$root/docs/help/images"
-(cd "$root" && build/src/gui/help/render_help/beamlab-render-help .)
+(cd "$root" && build/tools/render_help/beamlab-render-help .)

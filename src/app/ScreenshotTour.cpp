@@ -13,9 +13,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QStyleFactory>
 #include <QToolButton>
 #include <QWindow>
 #include <cstdio>
@@ -65,10 +65,10 @@ class TourDialogs : public beamlab::ModalDialogs {
 public:
     explicit TourDialogs(QString outDir) : m_out(std::move(outDir)) {}
 
-    int language = 1;                 ///< chosen in the language dialog
-    bool photographStart = true;      ///< the language and identification dialogs are photographed
+    int language = 1;             ///< chosen in the language dialog
+    bool photographStart = true;  ///< the language and identification dialogs are photographed
     QString code = QStringLiteral("Team-07");
-    QString saveAs;                   ///< the name the save dialog answers with
+    QString saveAs;  ///< the name the save dialog answers with
 
     // Questions are answered Yes and notices only reported: the tour shows none of them.
     bool question(QWidget*, const QString&, const QString& text) override {
@@ -80,7 +80,7 @@ public:
     }
     QString saveFileName(QWidget*, const beamlab::FileDialogRequest&) override { return saveAs; }
     QString folderName(QWidget*, const beamlab::FileDialogRequest&) override { return folder; }
-    QString folder;                   ///< the folder the folder dialog answers with
+    QString folder;  ///< the folder the folder dialog answers with
 
     int exec(QDialog& dialog) override {
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -219,9 +219,16 @@ int main(int argc, char** argv) {
         beamlab::StoreJuryCode(std::filesystem::path(folder) / beamlab::kSettingsFileName, "Tour-Jury");
         const std::filesystem::path root = std::filesystem::path(folder) / "competition";
         const std::pair<const char*, std::vector<beamlab::TProgramStep>> programs[] = {
-            {"Team-01", {{2, 281, 159, -50, 18, 82, 4, 3}, {2, 281, 159, -60, 19, 89, 4, 4}, {2, 207, 203, -40, 15, 131, 4, 3},
-                         {2, 207, 203, -30, 14, 138, 4, 2}, {2, 281, 159, -50, 18, 72, 4, 3}, {2, 207, 203, -170, 15, 137, 4, 1},
-                         {2, 207, 203, -120, 21, 116, 4, 2}, {2, 207, 203, -90, 20, 112, 4, 1}, {2, 207, 203, -140, 20, 123, 4, 2}}},
+            {"Team-01",
+             {{2, 281, 159, -50, 18, 82, 4, 3},
+              {2, 281, 159, -60, 19, 89, 4, 4},
+              {2, 207, 203, -40, 15, 131, 4, 3},
+              {2, 207, 203, -30, 14, 138, 4, 2},
+              {2, 281, 159, -50, 18, 72, 4, 3},
+              {2, 207, 203, -170, 15, 137, 4, 1},
+              {2, 207, 203, -120, 21, 116, 4, 2},
+              {2, 207, 203, -90, 20, 112, 4, 1},
+              {2, 207, 203, -140, 20, 123, 4, 2}}},
             {"Team-02", {steps[0], steps[1], steps[2]}},
             {"Team-03", {{1, 207, 203, -140, 20, 150, 2, 6}, {2, 281, 159, -90, 15, 120, 2, 5}}},
             {"Team-04", {{0, 225, 225, 0, 30, 150, 2, 10}}},

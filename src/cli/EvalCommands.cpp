@@ -6,19 +6,20 @@
 #include <ostream>
 #include <set>
 
+#include "HeadlessGui.h"
+#include "PlanCommand.h"
+#include "ScoreCommand.h"
 #include "core/app/JuryCode.h"
 #include "core/app/PatientAsset.h"
 #include "core/app/ProgramFolders.h"
 #include "core/app/Simulation.h"
+#include "core/io/AtomicFile.h"
+#include "core/io/JpegWriter.h"
 #include "core/physics/DoseField.h"
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
 #include "core/util/Version.h"
-#include "core/evaluation/JpegWriter.h"
 #include "render/EvaluationPicture.h"
-#include "HeadlessGui.h"
-#include "ScoreCommand.h"
-#include "PlanCommand.h"
 
 namespace beamlab::cli {
 namespace {
@@ -144,10 +145,14 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     const auto beam = o.values.find("beam");
     if (beam == o.values.end()) throw UsageError{"--beam 6mv|15mv|proton is required"};
     TProgramStep step;
-    if (beam->second == "6mv") step.BeamType = kPhoton6MV;
-    else if (beam->second == "15mv") step.BeamType = kPhoton15MV;
-    else if (beam->second == "proton") step.BeamType = kProton;
-    else throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
+    if (beam->second == "6mv")
+        step.BeamType = kPhoton6MV;
+    else if (beam->second == "15mv")
+        step.BeamType = kPhoton15MV;
+    else if (beam->second == "proton")
+        step.BeamType = kProton;
+    else
+        throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
     auto intOpt = [&](const char* name, int def, int min, int max) {
         const auto it = o.values.find(name);
         return it == o.values.end() ? def : parseIntArg(name, it->second, min, max);
@@ -155,8 +160,8 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     step.ProtonEnergy = intOpt("energy", 150, 50, 240);
     step.Spread = intOpt("spread", 2, 0, 4);
     step.AnglePos = intOpt("angle", 0, -180, 180);
-    step.CrossXPos = intOpt("cross-x", 225, 0, 450);
-    step.CrossYPos = intOpt("cross-y", 225, 0, 450);
+    step.CrossXPos = intOpt("cross-x", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
+    step.CrossYPos = intOpt("cross-y", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
     step.Slit = intOpt("slit", 5, 5, 30);
     step.Minutes = 0;
     const std::filesystem::path dir = prepareOutDir(o);
@@ -209,7 +214,8 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
     // Fonts need a GUI application object; the headless tool uses the offscreen platform.
     const HeadlessGui gui;
-    const Picture picture = render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
+    const Picture picture =
+        render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
     writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)},
                   {dir / "stats.csv", statsCsv(sim.RegionEvaluation)},
@@ -221,9 +227,14 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
 int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     try {
-        if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        // Asked-for help is output; usage after a mistake is a diagnostic.
+        if (args.empty()) {
+            err << kUsage;
+            return 2;
+        }
+        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             out << kUsage;
-            return args.empty() ? 2 : 0;
+            return 0;
         }
         if (args[0] == "--version") {
             out << "beamlab-eval " << ProgramVersion() << "\n";

@@ -1,7 +1,6 @@
 #pragma once
-#include <memory>
-
 #include <QGuiApplication>
+#include <memory>
 
 namespace beamlab::cli {
 

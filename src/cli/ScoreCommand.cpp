@@ -11,7 +11,8 @@
 #include "HeadlessGui.h"
 #include "core/app/PatientAsset.h"
 #include "core/data/TextTable.h"
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/AtomicFile.h"
+#include "core/io/JpegWriter.h"
 #include "core/scoring/CompetitionScoring.h"
 #include "core/scoring/ScoreReport.h"
 #include "core/scoring/ScoreTable.h"
@@ -96,8 +97,8 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 << (done == total ? "\n" : "") << std::flush;
         };
     }
-    const std::vector<scoring::ProgramScore> scores = scoring::ScoreParticipants(search.participants,
-                                                                                 LoadPatientPicture(), options);
+    const std::vector<scoring::ProgramScore> scores =
+        scoring::ScoreParticipants(search.participants, LoadPatientPicture(), options);
 
     scoring::ReportInfo info;
     info.date = scoring::ReportDateNow();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-
 namespace beamlab::cli {
 
 /// `score ROOT --out DIR [--pick NAME.sug] [--threads N]` (args[0] is "score"): runs every

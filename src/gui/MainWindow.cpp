@@ -278,8 +278,10 @@ bool MainWindow::identify() {
     if (!m_identification.juryAccess) {
         const ParticipantFolder folder = PrepareParticipantFolder(m_participantRoot, m_identification.participantCode);
         m_participantFolder = folder.path;
-        if (folder.usable) startFolder = QString::fromStdString(folder.path);
-        else if (root.error.empty()) notice("cannot make the participant's folder " + folder.path);
+        if (folder.usable)
+            startFolder = QString::fromStdString(folder.path);
+        else if (root.error.empty())
+            notice("cannot make the participant's folder " + folder.path);
         w.Zsri1->menuAction()->setVisible(false);
         w.File1->menuAction()->setVisible(true);
     } else {
@@ -309,7 +311,8 @@ std::filesystem::path MainWindow::dataFolder() const {
 }
 
 bool MainWindow::programFolderWritable() const {
-    return m_options.folderWritable ? m_options.folderWritable(m_programFolder) : ProgramFolderWritable(m_programFolder);
+    return m_options.folderWritable ? m_options.folderWritable(m_programFolder)
+                                    : ProgramFolderWritable(m_programFolder);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -128,7 +128,7 @@ struct MainWindowWidgets {
     ChartView *Chart1 = nullptr, *Chart2 = nullptr, *Chart3 = nullptr;
     QLineSeries *Series1 = nullptr, *Series2 = nullptr;
     std::array<QAreaSeries*, 5> Series3to7{};  ///< the regions' dose-volume curves
-    QScatterSeries* Series8 = nullptr;          ///< the shown region's criterion point
+    QScatterSeries* Series8 = nullptr;         ///< the shown region's criterion point
     QValueAxis *Chart3Bottom = nullptr, *Chart3Left = nullptr;
     QValueAxis *Chart1Bottom = nullptr, *Chart1Left = nullptr;
     QValueAxis *Chart2Bottom = nullptr, *Chart2Left = nullptr, *Chart2Right = nullptr;
@@ -382,8 +382,8 @@ private:
     unsigned m_shownViewRevision = ~0u;
     unsigned m_shownProfileRevision = ~0u;
     double m_shownAngleRad = -1000;
-    int m_shownRegion = 0;          ///< evaluation grid row of the shown histogram, 0 none yet
-    int m_evaluationRow = 1;        ///< the evaluation grid's current row, kept off the header
+    int m_shownRegion = 0;    ///< evaluation grid row of the shown histogram, 0 none yet
+    int m_evaluationRow = 1;  ///< the evaluation grid's current row, kept off the header
     bool m_validatingFilter = false;
     std::array<std::pair<double, double>, 461> m_verticalProfile{};
 

@@ -1,8 +1,8 @@
 // The evaluation: the statistics grid, the dose-volume histogram panel and the saved picture.
 #include <QAction>
 #include <QAreaSeries>
-#include <QLabel>
 #include <QChart>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -11,7 +11,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/JpegWriter.h"
 #include "core/util/NumberFormat.h"
 #include "gui/ChartView.h"
 #include "gui/MainWindow.h"
@@ -152,8 +152,8 @@ void MainWindow::placeCriterionLines() {
     const Simulation& sim = *m_sim;
     const int region = m_shownRegion - 1;
     const Evaluation none{};
-    const render::HistogramContent content =
-        render::HistogramOf(sim.RegionEvaluationDone ? sim.RegionEvaluation : none, region, sim.texts, sim.DoseCriteria);
+    const render::HistogramContent content = render::HistogramOf(sim.RegionEvaluationDone ? sim.RegionEvaluation : none,
+                                                                 region, sim.texts, sim.DoseCriteria);
     // The axis of the saved picture, so the window and the picture show the same scale.
     const double top = render::DoseAxisMaximum(content);
     w.Chart3Left->setRange(0, top);
@@ -204,8 +204,8 @@ void MainWindow::Histogramokmentsekpknt1Click() {
 void MainWindow::SaveEvaluationPicture(const QString& fileName) {
     const Simulation& sim = *m_sim;
     // Drawn off-screen by the routine the command-line tool uses, so both write the same picture.
-    const QImage picture =
-        render::RenderEvaluationPicture(sim.RegionEvaluationDone ? &sim.RegionEvaluation : nullptr, sim.texts, sim.DoseCriteria);
+    const QImage picture = render::RenderEvaluationPicture(sim.RegionEvaluationDone ? &sim.RegionEvaluation : nullptr,
+                                                           sim.texts, sim.DoseCriteria);
     const std::string error = WriteJpeg(std::filesystem::path(fileName.toStdString()), render::ToPicture(picture), 90);
     // The histogram shown before (the last region when none was) is shown again.
     selectEvaluationRow(m_shownRegion > 0 ? m_shownRegion : 5);

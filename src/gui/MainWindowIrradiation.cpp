@@ -46,9 +46,9 @@ void MainWindow::Timer2Timer() {
 void MainWindow::SetIrradiationLock() {
     // Follows the simulation's flag on every refresh, so the lock cannot drift from the countdown.
     const bool idle = !m_sim->IrradiationRunning;
-    QWidget* const locked[] = {w.BitBtn1,  w.UpDown3, w.UpDown2, w.ScrollBar1, w.ScrollBar2, w.ScrollBar4,
-                                     w.RadioButton1, w.RadioButton2, w.ListBox1, w.Button4, w.Button3, w.Button6,
-                                     w.BitBtn2, w.ScrollBar3, w.UpDown4, w.Button7, w.BitBtn3};
+    QWidget* const locked[] = {w.BitBtn1,      w.UpDown3,      w.UpDown2,  w.ScrollBar1, w.ScrollBar2, w.ScrollBar4,
+                               w.RadioButton1, w.RadioButton2, w.ListBox1, w.Button4,    w.Button3,    w.Button6,
+                               w.BitBtn2,      w.ScrollBar3,   w.UpDown4,  w.Button7,    w.BitBtn3};
     for (QWidget* c : locked) c->setEnabled(idle);
     for (QAction* a : {w.Saveas1, w.Load1, w.jbeteg1}) a->setEnabled(idle);
     w.Image5->setVisible(!idle);

@@ -94,7 +94,9 @@ void MainWindow::endWork() {
     for (QAction* a : {w.ScoreAllParticipants, w.FindPlan}) a->setEnabled(true);
 }
 
-bool MainWindow::workRunning() const { return m_workProgress != nullptr; }
+bool MainWindow::workRunning() const {
+    return m_workProgress != nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Scoring every participant
@@ -119,11 +121,13 @@ void MainWindow::scoreAllParticipantsClick() {
     scoring::ScoringOptions options;
     options.cancel = &m_cancelWork;
     // The worker threads format with a copy: the simulation's texts belong to this thread.
-    options.progress = [format = text(574), progress](std::size_t done, std::size_t total, const scoring::ProgramScore& s) {
-        const QString label =
-            format.arg(QString::number(done), QString::number(total), QString::fromStdString(s.participant + "/" + s.file));
+    options.progress = [format = text(574), progress](std::size_t done, std::size_t total,
+                                                      const scoring::ProgramScore& s) {
+        const QString label = format.arg(QString::number(done), QString::number(total),
+                                         QString::fromStdString(s.participant + "/" + s.file));
         QMetaObject::invokeMethod(
-            progress, [progress, label, done] {
+            progress,
+            [progress, label, done] {
                 progress->setLabelText(label);
                 progress->setValue(int(done));
             },
@@ -147,7 +151,8 @@ void MainWindow::scoringDone() {
         return;
     }
     m_scores = std::move(scores);
-    ScoringResultsDlg dialog(m_scores, [this](int n) { return text(n); }, this);
+    ScoringResultsDlg dialog(
+        m_scores, [this](int n) { return text(n); }, this);
     connect(&dialog, &ScoringResultsDlg::saveReportRequested, this, &MainWindow::saveScoreReport);
     connect(&dialog, &ScoringResultsDlg::loadRequested, this, [this, &dialog](int index) {
         const scoring::ProgramScore& s = m_scores[std::size_t(index)];
@@ -183,18 +188,21 @@ void MainWindow::saveScoreReport() {
 
 void MainWindow::findPlanClick() {
     if (workRunning()) return;
-    PlanSearchDlg dialog(m_options.planSearch, [this](int n) { return text(n); }, this);
+    PlanSearchDlg dialog(
+        m_options.planSearch, [this](int n) { return text(n); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return;
     planning::PlanOptions options = dialog.options(m_options.planSearch);
     QProgressDialog* progress = startWorkProgress(text(594), 0);
     options.cancel = &m_cancelWork;
     options.progress = [progress](const std::string& line) {
         const QString label = QString::fromStdString(line);
-        QMetaObject::invokeMethod(progress, [progress, label] { progress->setLabelText(label); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            progress, [progress, label] { progress->setLabelText(label); }, Qt::QueuedConnection);
     };
     m_planWatcher = new QFutureWatcher<planning::PlanResult>(this);
     connect(m_planWatcher, &QFutureWatcherBase::finished, this, &MainWindow::planSearchDone);
-    m_planWatcher->setFuture(QtConcurrent::run([options] { return planning::FindPlan(LoadPatientPicture(), options); }));
+    m_planWatcher->setFuture(
+        QtConcurrent::run([options] { return planning::FindPlan(LoadPatientPicture(), options); }));
 }
 
 void MainWindow::planSearchDone() {
@@ -222,7 +230,8 @@ void MainWindow::planSearchDone() {
             const CriterionVerdict& v = m_lastPlan.verdicts[std::size_t(r)];
             if (v.met) continue;
             failed += QStringLiteral("\n  ") + text(173 + r).trimmed() + QStringLiteral(": ") +
-                      QString::number(v.value, 'f', 3) + QStringLiteral(" Gy, ") + text(564).arg(QString::number(v.margin, 'f', 3));
+                      QString::number(v.value, 'f', 3) + QStringLiteral(" Gy, ") +
+                      text(564).arg(QString::number(v.margin, 'f', 3));
         }
         notice((text(596) + failed).toStdString());
     }

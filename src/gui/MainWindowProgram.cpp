@@ -1,10 +1,10 @@
 // The irradiation program: its grid, the step commands, the run and the program files.
 #include <QAction>
-#include <QLineEdit>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <algorithm>
@@ -165,7 +165,8 @@ void MainWindow::Button7Click() {
 void MainWindow::Button8Click() {
     const int index = w.StringGrid2->currentRow() - 1;
     m_sim->SelectedStep = index;
-    if (index >= 0 && index < int(m_sim->ProgramSteps.size())) LoadStep(TProgramStep(m_sim->ProgramSteps[std::size_t(index)]));
+    if (index >= 0 && index < int(m_sim->ProgramSteps.size()))
+        LoadStep(TProgramStep(m_sim->ProgramSteps[std::size_t(index)]));
     w.PageControl1->setCurrentWidget(w.TabSheet1);
 }
 

@@ -17,8 +17,8 @@ void ModalDialogs::notice(QWidget* parent, const QString& caption, const QString
 }
 
 std::unique_ptr<QMessageBox> QuestionBox(QWidget* parent, const QString& caption, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                             parent);
+    auto box =
+        std::make_unique<QMessageBox>(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);
     return box;
 }

@@ -35,7 +35,9 @@ QTableWidgetItem* textCell(const QString& text) {
     return item;
 }
 
-QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
+QString fixed(double v, int decimals) {
+    return QString::number(v, 'f', decimals);
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ ScoringResultsDlg::ScoringResultsDlg(const std::vector<scoring::ProgramScore>& s
         rank->setData(kScoreIndex, i);
         m_table->setItem(i, 0, rank);
         m_table->setItem(i, 1, textCell(QString::fromStdString(s.participant)));
-        m_table->setItem(i, 2, textCell(QString::fromStdString(s.file) + (s.counted && !s.file.empty() ? QStringLiteral(" *") : QString())));
+        m_table->setItem(i, 2,
+                         textCell(QString::fromStdString(s.file) +
+                                  (s.counted && !s.file.empty() ? QStringLiteral(" *") : QString())));
         if (s.ran()) {
             m_table->setItem(i, 3, new NumberCell(QString::number(s.criteriaMet), s.criteriaMet));
             m_table->setItem(i, 4, new NumberCell(fixed(s.smallestRelativeMargin, 3), s.smallestRelativeMargin));

@@ -1,13 +1,12 @@
 #include "render/EvaluationPicture.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "core/util/NumberFormat.h"
 
@@ -24,7 +23,9 @@ QFont chartFont(int pixelSize, bool bold) {
     return f;
 }
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+QString fromUtf8(const std::string& s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
 
 double niceStep(double range) {
     const double raw = range / 5;
@@ -34,7 +35,9 @@ double niceStep(double range) {
     return 10 * mag;
 }
 
-QString axisLabel(double v) { return fromUtf8(formatGeneral(std::round(v * 1000) / 1000)); }
+QString axisLabel(double v) {
+    return fromUtf8(formatGeneral(std::round(v * 1000) / 1000));
+}
 
 // Plot area inside the 595 × 306 chart.
 const QRect kPlot(58, 30, 520, 224);
@@ -59,7 +62,9 @@ double DoseAxisMaximum(const HistogramContent& content) {
     return std::ceil(m / step - 1e-9) * step;
 }
 
-double DoseAxisStep(double axisMaximum) { return niceStep(axisMaximum); }
+double DoseAxisStep(double axisMaximum) {
+    return niceStep(axisMaximum);
+}
 
 QImage RenderHistogram(const HistogramContent& c) {
     QImage img(kChartWidth, kChartHeight, QImage::Format_RGB32);
@@ -150,7 +155,8 @@ std::array<std::array<QString, 5>, 6> EvaluationGridTexts(const Evaluation* ev, 
         if (!ev) continue;
         const TRegionStats& s = ev->stats[std::size_t(r - 1)];
         const double values[4] = {s.Mean, s.StdDev, s.Min, s.Max};
-        for (int col = 1; col <= 4; ++col) cells[std::size_t(r)][std::size_t(col)] = fromUtf8(formatFixed(values[col - 1], 10, 1));
+        for (int col = 1; col <= 4; ++col)
+            cells[std::size_t(r)][std::size_t(col)] = fromUtf8(formatFixed(values[col - 1], 10, 1));
     }
     return cells;
 }
@@ -167,7 +173,8 @@ QImage RenderEvaluationGrid(const std::array<std::array<QString, 5>, 6>& cells) 
             p.fillRect(cell, (r == 0 || c == 0) ? QColor(240, 240, 240) : QColor(Qt::white));
             p.setPen(Qt::black);
             // Cell texts are drawn as they stand, leading blanks included.
-            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, cells[std::size_t(r)][std::size_t(c)]);
+            p.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                       cells[std::size_t(r)][std::size_t(c)]);
         }
     }
     return img;

@@ -1,10 +1,8 @@
 #pragma once
+#include <QImage>
 #include <array>
 #include <utility>
 
-#include <QImage>
-
-#include "core/app/Simulation.h"
 #include "core/data/TextTable.h"
 #include "core/evaluation/RegionStats.h"
 

@@ -1,6 +1,6 @@
 #include "render/ScoreFiles.h"
 
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/JpegWriter.h"
 #include "core/scoring/CompetitionScoring.h"
 #include "render/EvaluationPicture.h"
 
@@ -8,7 +8,7 @@ namespace beamlab::render {
 namespace fs = std::filesystem;
 
 std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
-                                                                                  const TextTable& texts) {
+                                                                                 const TextTable& texts) {
     return [outDir, &texts](const scoring::ProgramScore& s) {
         const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
         std::error_code dirError;

@@ -75,11 +75,11 @@ TEST(Legend, BarRowsAndLabels) {
 TEST(PaintGrid, PaintsAboveTwoPercentAndRoundsTheScaleEnds) {
     const ColourTable t = builtInTable();
     DoseGrid g;
-    g.at(0, 0) = 2.5;     // min
-    g.at(1, 0) = 2.69;    // below min + 2 % of (12.5 - 2.5) = 2.7
+    g.at(0, 0) = 2.5;   // min
+    g.at(1, 0) = 2.69;  // below min + 2 % of (12.5 - 2.5) = 2.7
     g.at(2, 0) = 2.71;
-    g.at(3, 0) = 12.5;    // max
-    g.at(4, 0) = -1;      // ignored
+    g.at(3, 0) = 12.5;  // max
+    g.at(4, 0) = -1;    // ignored
     Picture map(462, 461);
     map.fill({9, 9, 9});
     int lo = 77, hi = 77;

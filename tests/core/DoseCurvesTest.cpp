@@ -19,9 +19,8 @@ TEST(PhotonDepthDose, MatchesTheTwoExponentialCurves) {
         double mv, depth, expected, tolerance;
     };
     const Case cases[] = {
-        {6, 0, 46.91, 1e-9},   {15, 0, 27.82, 1e-9},  {6, 10, 65.76, 0.01},
-        {15, 10, 76.56, 0.01}, {6, 1.62, 100.38, 0.01}, {15, 2.77, 100.17, 0.01},
-        {10, 5, 0, 0},         {0, 0, 0, 0},
+        {6, 0, 46.91, 1e-9},     {15, 0, 27.82, 1e-9},     {6, 10, 65.76, 0.01}, {15, 10, 76.56, 0.01},
+        {6, 1.62, 100.38, 0.01}, {15, 2.77, 100.17, 0.01}, {10, 5, 0, 0},        {0, 0, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(PhotonDepthDose(c.mv, c.depth), c.expected, c.tolerance) << c.mv << " MV at " << c.depth;
@@ -47,7 +46,7 @@ TEST(ProtonCurve, At150MeVInterpolatesTwoThirdsBetweenRows) {
     EXPECT_NEAR(c.params().PeakDose, 24.273, 1e-3);
     EXPECT_NEAR(c.params().EntranceDose, 3.7531, 1e-4);
     const TPoints pts = c.splinePoints();
-    const TPoints expected = {{0, 3.7531}, {15.1426, 19.4187}, {15.5629, 24.2733},
+    const TPoints expected = {{0, 3.7531},        {15.1426, 19.4187}, {15.5629, 24.2733},
                               {15.8558, 19.4187}, {16.0551, 12.1367}, {16.3739, 0}};
     ASSERT_EQ(pts.size(), expected.size());
     for (std::size_t k = 0; k < pts.size(); ++k) {

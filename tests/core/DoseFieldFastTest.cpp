@@ -112,7 +112,7 @@ Picture starPatient() {
     }
     // Colours on either side of the dark and white limits, nine of them in turn so that each
     // meets every place of a 16-pixel run of the tissue test.
-    const Picture::Rgb limits[9] = {{19, 119, 19},  {20, 119, 19},  {19, 120, 19},  {19, 119, 20},  {221, 221, 221},
+    const Picture::Rgb limits[9] = {{19, 119, 19},   {20, 119, 19},   {19, 120, 19},   {19, 119, 20}, {221, 221, 221},
                                     {220, 221, 221}, {221, 220, 221}, {221, 221, 220}, {0, 0, 0}};
     for (int x = 100; x < 360; ++x) p.setPixel(x, 245, limits[x % 9]);
     return p;
@@ -144,8 +144,8 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldOnAConcaveBodyWithTheSourceAllAround) {
         in.beamKind = k % 2 == 0 ? kPhoton6MV : kProton;
         DoseGrid fast;
         ComputeDoseRateField(in, fast);
-        expectLiteral(in, fast, "source direction " + std::to_string(theta) + " half angle " +
-                                    std::to_string(in.beamHalfAngle));
+        expectLiteral(in, fast,
+                      "source direction " + std::to_string(theta) + " half angle " + std::to_string(in.beamHalfAngle));
         ++literalEvaluations;
     }
     EXPECT_EQ(literalEvaluations, 24);
@@ -162,12 +162,10 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldWithDegenerateEdgesAndExtremeGeometry) 
         double angle, half;
     };
     const Case cases[] = {
-        {{231 + 352, 230}, 0.0, 0.15},
-        {{231 - 352, 230}, pi, 0.15},
-        {{231 - 352, 231}, -pi, 0.15},
-        {{-25, -30}, 0.75 * pi, 0.6},      // just off the top-left corner
-        {{480, 470}, -0.25 * pi, 0.15},    // just off the bottom-right corner
-        {{231, 230 - 400}, 0.5 * pi, 0.0},  // a fan of a single ray
+        {{231 + 352, 230}, 0.0, 0.15},     {{231 - 352, 230}, pi, 0.15},
+        {{231 - 352, 231}, -pi, 0.15},     {{-25, -30}, 0.75 * pi, 0.6},  // just off the top-left corner
+        {{480, 470}, -0.25 * pi, 0.15},                                   // just off the bottom-right corner
+        {{231, 230 - 400}, 0.5 * pi, 0.0},                                // a fan of a single ray
     };
     for (const Case& c : cases) {
         Contour contour = traced;

@@ -16,13 +16,9 @@ TEST(Fan, EdgeIsInsideAndTheAngleWrapsAtPlusMinusPi) {
     };
     const double pi = 3.141592653589793;
     const Case cases[] = {
-        {0.0, 0.025, 0.025, true},     // exactly on the edge
-        {0.0, 0.025, -0.025, true},
-        {0.0, 0.025, 0.0250001, false},
-        {pi, 0.025, -pi + 0.01, true},  // across the wrap
-        {pi, 0.025, pi - 0.01, true},
-        {-pi, 0.025, pi - 0.01, true},
-        {pi, 0.025, 0.0, false},
+        {0.0, 0.025, 0.025, true},  // exactly on the edge
+        {0.0, 0.025, -0.025, true},   {0.0, 0.025, 0.0250001, false}, {pi, 0.025, -pi + 0.01, true},  // across the wrap
+        {pi, 0.025, pi - 0.01, true}, {-pi, 0.025, pi - 0.01, true},  {pi, 0.025, 0.0, false},
         {1.0, 0.15, 1.1, true},
     };
     for (const Case& c : cases)

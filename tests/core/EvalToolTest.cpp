@@ -33,7 +33,8 @@ fs::path freshDir(const std::string& name) {
 
 TEST(EvalTool, FieldWritesTheGridOfTheLoadedSetUp) {
     const fs::path dir = freshDir("field");
-    const EvalRun r = eval({"field", "--beam", "15mv", "--angle", "-90", "--cross-x", "250", "--slit", "20", "--out", dir.string()});
+    const EvalRun r =
+        eval({"field", "--beam", "15mv", "--angle", "-90", "--cross-x", "250", "--slit", "20", "--out", dir.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     const auto grid = test::readCsvGrid(dir / "dose_rate.csv");
     ASSERT_EQ(grid.size(), 461u);
@@ -79,12 +80,14 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
         {{"field", "--beam", "6mv", "--slit", "x", "--out", out}, "--slit: 'x' is not an integer"},
         {{"field", "--beam", "6mv"}, "--out DIR is required"},
         {{"field", "--beam", "6mv", "--bogus", "--out", out}, "unknown option --bogus"},
-        {{"run", (dir / "bad.sug").string(), "--out", out}, (dir / "bad.sug").string() + ":2: expected 8 integers, found 7"},
+        {{"run", (dir / "bad.sug").string(), "--out", out},
+         (dir / "bad.sug").string() + ":2: expected 8 integers, found 7"},
         {{"run", (dir / "none.sug").string(), "--out", out}, (dir / "none.sug").string() + ": cannot open the file"},
         {{"run", (dir / "empty.sug").string(), "--jury", "--out", out}, (dir / "empty.sug").string() + ": no steps"},
         {{"score", (dir / "none").string(), "--out", out}, (dir / "none").string() + ": not a folder"},
         {{"score", dir.string()}, "--out DIR is required"},
-        {{"score", dir.string(), "--pick", "../x.sug", "--out", out}, "--pick: '../x.sug' is not the name of a .sug file"},
+        {{"score", dir.string(), "--pick", "../x.sug", "--out", out},
+         "--pick: '../x.sug' is not the name of a .sug file"},
         {{"frobnicate"}, "unknown command 'frobnicate' (try --help)"},
     };
     for (const Case& c : cases) {
@@ -97,6 +100,18 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
     fs::remove_all(dir);
 }
 
+TEST(EvalTool, UsageGoesToStderrWhenNothingIsAskedAndToStdoutForHelp) {
+    const EvalRun bare = eval({});
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_TRUE(bare.out.empty()) << bare.out;
+    EXPECT_EQ(bare.err.rfind("usage: beamlab-eval ", 0), 0u) << bare.err;
+    for (const std::string flag : {"--help", "-h", "help"}) {
+        const EvalRun help = eval({flag});
+        EXPECT_EQ(help.code, 0) << flag;
+        EXPECT_TRUE(help.err.empty()) << flag;
+        EXPECT_EQ(help.out, bare.err) << flag;
+    }
+}
 
 /// The fields of a CSV text, quoted fields unquoted.
 std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
@@ -104,11 +119,16 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
     bool quoted = false;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char c = text[k];
-        if (quoted && c == '"' && k + 1 < text.size() && text[k + 1] == '"') rows.back().back() += text[++k];
-        else if (c == '"') quoted = !quoted;
-        else if (!quoted && c == ',') rows.back().emplace_back();
-        else if (!quoted && c == '\n') rows.emplace_back(1);
-        else rows.back().back() += c;
+        if (quoted && c == '"' && k + 1 < text.size() && text[k + 1] == '"')
+            rows.back().back() += text[++k];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == ',')
+            rows.back().emplace_back();
+        else if (!quoted && c == '\n')
+            rows.emplace_back(1);
+        else
+            rows.back().back() += c;
     }
     rows.pop_back();  // after the last line break
     return rows;
@@ -207,7 +227,8 @@ TEST(EvalTool, ScoreRanksACompetitionFolder) {
     EXPECT_NE(html.find(malformed), std::string::npos);
     EXPECT_NE(html.find("score " + root.string() + " --out " + out.string()), std::string::npos);
     std::size_t failedCells = 0;
-    for (std::size_t k = html.find("class=\"failed\""); k != std::string::npos; k = html.find("class=\"failed\"", k + 1))
+    for (std::size_t k = html.find("class=\"failed\""); k != std::string::npos;
+         k = html.find("class=\"failed\"", k + 1))
         ++failedCells;
     EXPECT_EQ(failedCells, 1u);  // only OrganAtRisk#1 of the second plan
     for (const char* outside : {"<script", "http:", "https:", "<link", "@import"})

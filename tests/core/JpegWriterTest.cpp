@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <jpeglib.h>
 
 #include "TestFiles.h"
 #include "TestSupport.h"
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/JpegWriter.h"
 
 namespace beamlab {
 namespace {

@@ -45,9 +45,11 @@ TEST_F(HungarianNumbers, ParsesOnlyDecimalPoint) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"12", 12.0},   {"-0.5", -0.5}, {"+1e3", 1000.0}, {".25", 0.25}, {"3.", 3.0},
-        {"0,5", std::nullopt}, {"", std::nullopt}, {"+", std::nullopt}, {"+-1", std::nullopt},
-        {" 1", std::nullopt},  {"1 ", std::nullopt}, {"1e", std::nullopt}, {"0x10", std::nullopt},
+        {"12", 12.0},           {"-0.5", -0.5},       {"+1e3", 1000.0},
+        {".25", 0.25},          {"3.", 3.0},          {"0,5", std::nullopt},
+        {"", std::nullopt},     {"+", std::nullopt},  {"+-1", std::nullopt},
+        {" 1", std::nullopt},   {"1 ", std::nullopt}, {"1e", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseDecimal(c.text), c.value) << '"' << c.text << '"';
 }

@@ -30,7 +30,8 @@ TEST(PatientPicture, RegionsHaveTheDocumentedSizesAndCentres) {
         int count;
         double cx, cy;
     };
-    const Expected expected[4] = {{2144, 214.996, 203.001}, {1487, 289.000, 158.983}, {4886, 334.990, 201.005}, {714, 233.036, 262.992}};
+    const Expected expected[4] = {
+        {2144, 214.996, 203.001}, {1487, 289.000, 158.983}, {4886, 334.990, 201.005}, {714, 233.036, 262.992}};
     for (int r = 0; r < 4; ++r) {
         EXPECT_EQ(count[r], expected[r].count) << r;
         EXPECT_NEAR(sx[r] / count[r], expected[r].cx, 0.0005) << r;

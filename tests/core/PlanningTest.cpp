@@ -1,5 +1,6 @@
-#include <atomic>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "TestSupport.h"
 #include "core/physics/DoseField.h"
@@ -42,6 +43,14 @@ std::unique_ptr<Simulation> Started(const Picture& patient) {
     return s;
 }
 
+/// True when every field lies within its control's range.
+bool StepInRange(const TProgramStep& s) {
+    const auto f = s.fields();
+    for (std::size_t k = 0; k < f.size(); ++k)
+        if (f[k] < kStepFieldRanges[k].min || f[k] > kStepFieldRanges[k].max) return false;
+    return true;
+}
+
 TEST(PlanFinder, FindsAProgramWhoseJuryRunMeetsEveryCriterion) {
     const Picture patient = TumourBesideOrgan();
     const PlanOptions options = SmallSearch();
@@ -72,7 +81,7 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
     const Picture patient = TumourBesideOrgan();
     PlanOptions options = SmallSearch();
     options.maxSteps = 2;
-    options.seconds = 20;  // the search stops after one program once the shortfall is proven
+    options.seconds = 20;                     // the search stops after one program once the shortfall is proven
     options.criteria[kTumour1] = {1e6, 100};  // far beyond 2 steps of 100 minutes
     const PlanResult result = FindPlan(patient, options);
     EXPECT_FALSE(result.met);
@@ -85,7 +94,8 @@ TEST(PlanFinder, ReportsACriterionSetNoProgramMeets) {
                           "(min >= 1000000 Gy) short by"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"), std::string::npos);
+    EXPECT_NE(report.find("RESULT: found no program within the limits that meets all five criteria"),
+              std::string::npos);
     EXPECT_NE(report.find("Tumor#1 (min >= 1000000 Gy): "), std::string::npos);
     EXPECT_NE(report.find("NOT met"), std::string::npos);
 }

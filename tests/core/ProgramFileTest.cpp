@@ -12,8 +12,9 @@ namespace fs = std::filesystem;
 struct TempDir {
     fs::path path;
     TempDir() {
-        path = fs::temp_directory_path() / ("beamlab-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() /
+               ("beamlab-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -42,7 +43,7 @@ TEST(ProgramFile, ReaderAcceptsWhatWritersOfTextFilesProduce) {
         std::size_t steps;
     };
     const Case cases[] = {
-        {"0\t225\t225\t0\t5\t150\t2\t10", 1},                     // no final line break
+        {"0\t225\t225\t0\t5\t150\t2\t10", 1},                                 // no final line break
         {"0 225 225 0 5 150 2 10\n\n   \r\n1\t1\t2\t3\t6\t50\t0\t0\r\n", 2},  // blanks and blank lines
         {"+0\t225\t225\t-0\t5\t150\t2\t10\r\n", 1},
         {"", 0},
@@ -95,7 +96,9 @@ TEST(ProgramFile, ByteOrderMarkIsAcceptedAndInvisibleCharactersShowInMessages) {
         {step + "\xEF\xBB\xBF" + step, "p.sug:2: '<U+FEFF>0' is not a valid integer"},
         {"1\xC2\xA0\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '1<U+00A0>' is not a valid integer"},
         {"1\x7F\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '1\\x7F' is not a valid integer"},
-        {"\xFF\xFE" "0\t225\t225\t0\t5\t150\t2\t10\r\n", "p.sug:1: '\\xFF\\xFE0' is not a valid integer"},
+        {"\xFF\xFE"
+         "0\t225\t225\t0\t5\t150\t2\t10\r\n",
+         "p.sug:1: '\\xFF\\xFE0' is not a valid integer"},
         {"0\t225\t225\t0\t5\t150\t2\t10\xE2\x80\x8B\r\n", "p.sug:1: '10<U+200B>' is not a valid integer"},
         {"0\t225\t225\t0\t5\t150\t2\t\xC3\xA9\r\n", "p.sug:1: '\xC3\xA9' is not a valid integer"},
     };
@@ -116,7 +119,8 @@ TEST(ProgramFile, OversizedFilesAndProgramsAreRefused) {
     ASSERT_GT(fs::file_size(dir.path / "big.sug"), kMaxProgramFileBytes);
     const ProgramFileResult big = ReadProgramFile(dir.path / "big.sug");
     EXPECT_FALSE(big.ok);
-    EXPECT_EQ(big.error, (dir.path / "big.sug").string() + ": the file is larger than 1000000 bytes, too large for a program file");
+    EXPECT_EQ(big.error, (dir.path / "big.sug").string() +
+                             ": the file is larger than 1000000 bytes, too large for a program file");
     EXPECT_TRUE(big.steps.empty());
 
     std::string many;
@@ -179,7 +183,8 @@ TEST(ProgramFile, ProposedNamesCountTheProgramFilesOfTheFolder) {
     EXPECT_EQ(ProposedProgramFileName(99), "00.sug");
     EXPECT_EQ(ProposedProgramFileName(100), "01.sug");
     TempDir dir;
-    for (const char* name : {"01.sug", "02.SUG", "03.sug", ".hidden.sug", "notes.txt"}) std::ofstream(dir.path / name) << "x";
+    for (const char* name : {"01.sug", "02.SUG", "03.sug", ".hidden.sug", "notes.txt"})
+        std::ofstream(dir.path / name) << "x";
     fs::create_directories(dir.path / "folder.sug");
     EXPECT_EQ(CountProgramFiles(dir.path), 3);
     EXPECT_EQ(CountProgramFiles(dir.path / "absent"), 0);

@@ -35,7 +35,8 @@ TEST_F(ProgramFoldersTest, FolderWritableTellsFoldersThatCannotBeWrittenInto) {
     EXPECT_FALSE(FolderWritable(base / "missing"));
     EXPECT_TRUE(ProgramFolderWritable(program));
     // Root may write there, but an installed program's folder never takes participants' data.
-    for (const char* system : {"/usr/bin", "/usr/local/bin", "/bin"}) EXPECT_FALSE(ProgramFolderWritable(system)) << system;
+    for (const char* system : {"/usr/bin", "/usr/local/bin", "/bin"})
+        EXPECT_FALSE(ProgramFolderWritable(system)) << system;
 }
 
 TEST_F(ProgramFoldersTest, ParticipantsStayBesideAWritableProgram) {

@@ -1,6 +1,6 @@
-#include <atomic>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -55,10 +55,10 @@ TEST(Ranking, MetCriteriaThenSmallestMarginThenTimeAndEqualPlansShareARank) {
 
 TEST(Ranking, SmallestRelativeMarginIgnoresEmptyRegions) {
     std::array<CriterionVerdict, 5> v{};
-    v[0] = {false, 26, 25, true, 1};     // 4 %
-    v[1] = {false, 30, 25, true, 5};     // 20 %
-    v[2] = {false, 3, 6, true, 3};       // 50 %
-    v[3] = {true, 0, 6, true, 0};        // empty: would read 0 %
+    v[0] = {false, 26, 25, true, 1};  // 4 %
+    v[1] = {false, 30, 25, true, 5};  // 20 %
+    v[2] = {false, 3, 6, true, 3};    // 50 %
+    v[3] = {true, 0, 6, true, 0};     // empty: would read 0 %
     v[4] = {false, 3, 12, true, 9};
     EXPECT_DOUBLE_EQ(SmallestRelativeMargin(v), 0.04);
     v[2] = {false, 7.5, 6, false, -1.5};  // a failed criterion is the smallest
@@ -95,12 +95,12 @@ TEST(Participants, NewestFileCountsUnlessOneIsPickedAndEveryProgramIsListed) {
         fs::last_write_time(root / rel, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
     };
     make("B/01.sug", 300);
-    make("B/02.SUG", 100);          // newest; the extension in any case
+    make("B/02.SUG", 100);  // newest; the extension in any case
     make("B/03.sug", 200);
-    make("B/.hidden.sug", 0);       // hidden files are not programs
+    make("B/.hidden.sug", 0);  // hidden files are not programs
     make("B/notes.txt", 0);
     make("A/01.sug", 50);
-    make("A/02.sug", 50);           // same time: the later name
+    make("A/02.sug", 50);  // same time: the later name
     fs::create_directories(root / "C");
     fs::create_directories(root / "out");
     std::ofstream(root / "loose.sug") << "";  // not in a participant folder
@@ -133,7 +133,9 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     const fs::path root = freshDir("parallel");
     fs::create_directories(root / "P1");
     fs::create_directories(root / "P2");
-    ASSERT_EQ(WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}}), "");
+    ASSERT_EQ(
+        WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}}),
+        "");
     ASSERT_EQ(WriteProgramFile(root / "P1/02.sug", {{1, 225, 225, 90, 10, 150, 2, 6}}), "");
     ASSERT_EQ(WriteProgramFile(root / "P2/01.sug", {{2, 276, 154, -40, 18, 130, 2, 5}}), "");
     std::ofstream(root / "P2/02.sug") << "1\t2\r\n";
@@ -182,7 +184,8 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     ASSERT_EQ(partial.size(), 4u);
     EXPECT_TRUE(partial[0].ran());
     for (std::size_t k = 1; k < partial.size(); ++k)
-        EXPECT_NE(partial[k].error.find("not scored, the scoring was cancelled"), std::string::npos) << partial[k].error;
+        EXPECT_NE(partial[k].error.find("not scored, the scoring was cancelled"), std::string::npos)
+            << partial[k].error;
     fs::remove_all(root);
 }
 

@@ -44,7 +44,7 @@ TEST(SourcePlacement, SourceStaysOnTheRingAlongTheBeam) {
     double d = 300;
     for (int angle = -180; angle <= 180; angle += 15) {
         for (const auto& [cx, cy] : {std::pair{471, 388}, std::pair{471 - 225, 388}, std::pair{471 + 150, 388 - 160},
-                                    std::pair{471, 388 + 225}}) {
+                                     std::pair{471, 388 + 225}}) {
             const IntPoint s = PlaceSource(d, cx, cy, angle);
             const int r2 = ringDistance2(s);
             EXPECT_GE(r2, 350 * 350) << angle;
@@ -199,7 +199,6 @@ TEST(ProgramRun, EmptyProgramDoesNotStart) {
     EXPECT_FALSE(sim->beginProgramRun());
     EXPECT_FALSE(sim->programRunActive());
 }
-
 
 TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
     auto sim = test::freshSimulation();

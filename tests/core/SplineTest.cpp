@@ -5,8 +5,12 @@
 namespace beamlab {
 namespace {
 
-long double slope(const TSplinePiece& p, long double x) { return 3 * p.a * x * x + 2 * p.b * x + p.c; }
-long double curvature(const TSplinePiece& p, long double x) { return 6 * p.a * x + 2 * p.b; }
+long double slope(const TSplinePiece& p, long double x) {
+    return 3 * p.a * x * x + 2 * p.b * x + p.c;
+}
+long double curvature(const TSplinePiece& p, long double x) {
+    return 6 * p.a * x + 2 * p.b;
+}
 
 TEST(Spline, TwoPointsGiveTheStraightLine) {
     const TResult r = BuildCubicSpline({{1, 2}, {3, 8}}, kNaturalEnds);
@@ -19,7 +23,7 @@ TEST(Spline, TwoPointsGiveTheStraightLine) {
 
 // The proton curve's points at 150 MeV: the first lies at x = 0, so the very first pivot needs a
 // row exchange.
-const TPoints kBragg = {{0, 3.7531}, {15.1426, 19.4187}, {15.5629, 24.2733},
+const TPoints kBragg = {{0, 3.7531},        {15.1426, 19.4187}, {15.5629, 24.2733},
                         {15.8558, 19.4187}, {16.0551, 12.1367}, {16.3739, 0}};
 
 // The dense 20 x 20 system with x³ near 4000 loses about seven digits: "to rounding" here is 1e-5.

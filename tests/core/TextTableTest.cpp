@@ -8,7 +8,8 @@ namespace {
 
 TEST(IniFile, TrimsLinesNamesAndValuesAndSkipsCommentsAndBlankLines) {
     IniFile ini;
-    ini.load("  [ General ]  \r\n; a comment\n\n \nS0001 =  OK \nS0002=\ns0003=Inner  blanks  stay\n[Other]\nS0001=x\n");
+    ini.load(
+        "  [ General ]  \r\n; a comment\n\n \nS0001 =  OK \nS0002=\ns0003=Inner  blanks  stay\n[Other]\nS0001=x\n");
     EXPECT_EQ(ini.value("general", "S0001"), "OK");
     EXPECT_EQ(ini.value("GENERAL", "s0001"), "OK");
     EXPECT_EQ(ini.value("General", "S0002"), "");  // present, empty

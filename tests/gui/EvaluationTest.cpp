@@ -1,22 +1,30 @@
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+
 #include <QAction>
-#include <QContextMenuEvent>
-#include <QLabel>
 #include <QAreaSeries>
 #include <QChart>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>
 #include <QTabWidget>
 #include <QValueAxis>
+#include <cstddef>
+#include <cstdio>
 #include <fstream>
-#include <jpeglib.h>
 #include <sstream>
 
 #include "GuiTestSupport.h"
 #include "TestFiles.h"
 #include "core/evaluation/Criteria.h"
-#include "core/evaluation/JpegWriter.h"
 #include "core/evaluation/RegionStats.h"
+#include "core/io/JpegWriter.h"
 #include "core/util/NumberFormat.h"
 #include "gui/ChartView.h"
 #include "render/EvaluationPicture.h"
@@ -31,7 +39,8 @@ protected:
     /// organ 1 and tumour 2, so every region holds dose of its own.
     MainWindow& irradiated(int language = 1) {
         MainWindow& win = startAndTick(language);
-        for (const TProgramStep& s : {TProgramStep{0, 225, 263, -90, 20, 150, 2, 3}, TProgramStep{2, 292, 170, 0, 30, 200, 2, 2}}) {
+        for (const TProgramStep& s :
+             {TProgramStep{0, 225, 263, -90, 20, 150, 2, 3}, TProgramStep{2, 292, 170, 0, 30, 200, 2, 2}}) {
             win.LoadStep(s);
             win.widgets().BitBtn1->click();
             tickUntilStopped(win);
@@ -41,7 +50,8 @@ protected:
     /// The pixel of the chart view where the criterion point lies, from the plot area as laid out.
     static QPointF criterionPixel(const MainWindowWidgets& w, double volume, double dose) {
         const QRect plot = w.Chart3->plotRect();
-        return {plot.left() + volume / 100 * plot.width(), plot.top() + plot.height() * (1 - dose / w.Chart3Left->max())};
+        return {plot.left() + volume / 100 * plot.width(),
+                plot.top() + plot.height() * (1 - dose / w.Chart3Left->max())};
     }
 };
 
@@ -166,10 +176,18 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     struct Words {
         const char *notYet, *met, *failed, *tumourCriterion, *organCriterion, *value;
     };
-    const Words hu{"Még nincs kiértékelés", "Teljesül, tartalék ", "Nem teljesül, tartalék ", "Kritérium: minimum ≥ 25 Gy",
-                   "Kritérium: dózis 90 %-nál ≤ 6 Gy", "Érték: "};
-    const Words en{"Not evaluated yet", "Met, margin ", "Not met, margin ", "Criterion: minimum ≥ 25 Gy",
-                   "Criterion: dose at 90 % ≤ 6 Gy", "Value: "};
+    const Words hu{"Még nincs kiértékelés",
+                   "Teljesül, tartalék ",
+                   "Nem teljesül, tartalék ",
+                   "Kritérium: minimum ≥ 25 Gy",
+                   "Kritérium: dózis 90 %-nál ≤ 6 Gy",
+                   "Érték: "};
+    const Words en{"Not evaluated yet",
+                   "Met, margin ",
+                   "Not met, margin ",
+                   "Criterion: minimum ≥ 25 Gy",
+                   "Criterion: dose at 90 % ≤ 6 Gy",
+                   "Value: "};
     const Words& words = GetParam() == 0 ? hu : en;
     MainWindow& win = irradiated(GetParam());
     const MainWindowWidgets& w = win.widgets();
@@ -235,7 +253,7 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     EXPECT_EQ(h.luminance[0], 3) << "quality 90 scales the standard table by 0.2";
     EXPECT_EQ(h.luminance[5], 8);
     EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts,
-                                                                                   sim.DoseCriteria)),
+                                                                                  sim.DoseCriteria)),
                                 90));
     // The histogram shown before comes back, its panel visible.
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
@@ -257,10 +275,9 @@ TEST_F(EvaluationTest, SavingBeforeAnyEvaluationShowsTheLastRegionAndCancelWrite
     const fs::path file = programFolder / "Anna" / "empty.jpg";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     w.Histogramokmentsekpknt1->trigger();
-    EXPECT_EQ(fileBytes(file),
-              EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(nullptr, win.simulation().texts,
-                                                                           win.simulation().DoseCriteria)),
-                         90));
+    EXPECT_EQ(fileBytes(file), EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
+                                              nullptr, win.simulation().texts, win.simulation().DoseCriteria)),
+                                          90));
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
     EXPECT_EQ(win.shownRegion(), 5);
     EXPECT_EQ(w.StringGrid1->currentRow(), 5);

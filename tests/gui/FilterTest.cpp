@@ -71,7 +71,7 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     const QImage view = win.viewImage();
     w.Button5->click();
     std::array<FilterCondition, 5> expected;
-    expected[0] = {1, QString::number(mean, 'f', 3).toDouble()};
+    expected[0] = {FilterOp::Greater, QString::number(mean, 'f', 3).toDouble()};
     expectConditions(conditions(), expected);
     Picture marked = sim.Regions;
     const int count = MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
@@ -85,7 +85,7 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     type(4, 1, "<");
     type(4, 2, "0.01");
     w.Button5->click();
-    expected[4] = {2, 0.01};
+    expected[4] = {FilterOp::Less, 0.01};
     MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
     EXPECT_EQ(sim.Image2, marked);
 
@@ -100,7 +100,9 @@ struct Fault {
     QString message;
 };
 
-void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Fault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class FilterFaultTest : public FilterTest, public ::testing::WithParamInterface<Fault> {};
 
@@ -136,13 +138,13 @@ TEST_P(FilterFaultTest, EnterStopsAtTheFaultyCellRowsBeforeItTakeTheirNewConditi
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, FilterFaultTest,
-    ::testing::Values(Fault{"emptyOperator", 2, 1, "", "This field cannot be empty!"},
-                      Fault{"leadingBlank", 1, 1, " >", "Allowed characters (one of them): = , >, <"},
-                      Fault{"commaDecimal", 3, 2, "2,5", "Invalid number!"},
-                      Fault{"negative", 0, 2, "-1", "Invalid number!"}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, FilterFaultTest,
+                         ::testing::Values(Fault{"emptyOperator", 2, 1, "", "This field cannot be empty!"},
+                                           Fault{"leadingBlank", 1, 1, " >",
+                                                 "Allowed characters (one of them): = , >, <"},
+                                           Fault{"commaDecimal", 3, 2, "2,5", "Invalid number!"},
+                                           Fault{"negative", 0, 2, "-1", "Invalid number!"}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     MainWindow& win = irradiated();
@@ -153,7 +155,7 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     type(0, 2, "1e1");
     w.Button9->setFocus();  // the focus leaves the grid for another control
     EXPECT_EQ(grid().item(0, 1)->text(), ">") << "the operator is cut to its first character";
-    EXPECT_EQ(conditions()[0].Op, 1);
+    EXPECT_EQ(conditions()[0].Op, FilterOp::Greater);
     EXPECT_EQ(conditions()[0].Value, 10);
 
     // Typing in a cell's editor and pressing Enter there.
@@ -165,7 +167,7 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     QTest::keyClick(editor, Qt::Key_Return);
     settle();
     EXPECT_EQ(grid().item(1, 2)->text(), "2.5");
-    EXPECT_EQ(conditions()[1].Op, 0);
+    EXPECT_EQ(conditions()[1].Op, FilterOp::Equal);
     EXPECT_EQ(conditions()[1].Value, 2.5);
     EXPECT_EQ(dialogs.shown.size(), 2u) << "no message for valid cells";
 }
@@ -185,11 +187,13 @@ TEST_F(FilterTest, TheTwoOrganAtRiskRowsShowTheirNumbersInBothLanguages) {
 struct Correction {
     const char* name;
     int row, column;
-    QString first, second;  // typed into the editor one after the other, each confirmed with Enter
+    QString first, second;                // typed into the editor one after the other, each confirmed with Enter
     QString firstMessage, secondMessage;  // "" for none
 };
 
-void PrintTo(const Correction& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Correction& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FilterCorrectionTest : public FilterTest, public ::testing::WithParamInterface<Correction> {};
 
@@ -203,19 +207,20 @@ TEST_P(FilterCorrectionTest, EnterInTheEditorJudgesTheTextJustTyped) {
         for (std::size_t k = before; k < dialogs.shown.size(); ++k) texts.push_back(dialogs.shown[k].text);
         return texts;
     };
-    const auto expected = [](const QString& m) { return m.isEmpty() ? std::vector<QString>{} : std::vector<QString>{m}; };
+    const auto expected = [](const QString& m) {
+        return m.isEmpty() ? std::vector<QString>{} : std::vector<QString>{m};
+    };
     EXPECT_EQ(messagesAfter(c.first), expected(c.firstMessage));
     EXPECT_EQ(messagesAfter(c.second), expected(c.secondMessage));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, FilterCorrectionTest,
-    ::testing::Values(
-        Correction{"commaThenPoint", 3, 2, "2,5", "2.5", "Invalid number!", ""},
-        Correction{"pointThenComma", 3, 2, "2.5", "2,5", "", "Invalid number!"},
-        Correction{"operatorCleared", 1, 1, "<", "", "", "This field cannot be empty!"},
-        Correction{"operatorNotAllowed", 0, 1, "", QStringLiteral("\u2265"), "This field cannot be empty!",
-                   "Allowed characters (one of them): = , >, <"}),
+    ::testing::Values(Correction{"commaThenPoint", 3, 2, "2,5", "2.5", "Invalid number!", ""},
+                      Correction{"pointThenComma", 3, 2, "2.5", "2,5", "", "Invalid number!"},
+                      Correction{"operatorCleared", 1, 1, "<", "", "", "This field cannot be empty!"},
+                      Correction{"operatorNotAllowed", 0, 1, "", QStringLiteral("\u2265"),
+                                 "This field cannot be empty!", "Allowed characters (one of them): = , >, <"}),
     [](const ::testing::TestParamInfo<Correction>& info) { return std::string(info.param.name); });
 
 }  // namespace

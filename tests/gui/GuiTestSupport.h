@@ -79,7 +79,7 @@ protected:
     static constexpr const char* kJuryCode = "Zsuri-2023";
     ScriptedDialogs dialogs;
     std::filesystem::path programFolder;
-    std::filesystem::path dataFolder;  ///< the user's data folder; made only when used
+    std::filesystem::path dataFolder;    ///< the user's data folder; made only when used
     bool programFolderReadOnly = false;  ///< as when installed under /usr
     std::unique_ptr<MainWindow> window;
 
@@ -112,7 +112,8 @@ inline std::vector<std::vector<QString>> gridTexts(const QTableWidget& grid) {
     std::vector<std::vector<QString>> rows;
     for (int r = 0; r < grid.rowCount(); ++r) {
         std::vector<QString> row;
-        for (int c = 0; c < grid.columnCount(); ++c) row.push_back(grid.item(r, c) ? grid.item(r, c)->text() : QString());
+        for (int c = 0; c < grid.columnCount(); ++c)
+            row.push_back(grid.item(r, c) ? grid.item(r, c)->text() : QString());
         rows.push_back(row);
     }
     return rows;

@@ -1,6 +1,6 @@
 #include <QAction>
-#include <QMenu>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <algorithm>
 #include <fstream>
@@ -29,7 +29,9 @@ struct Expected {
     std::string folder;  // "" = the program's folder
 };
 
-void PrintTo(const Expected& e, std::ostream* os) { *os << '"' << e.typed.toStdString() << '"'; }
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << '"' << e.typed.toStdString() << '"';
+}
 
 class IdentificationTest : public WindowTest, public ::testing::WithParamInterface<Expected> {};
 
@@ -109,7 +111,8 @@ TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHo
             ASSERT_FALSE(dialogs.shown.empty());
             const auto& message = dialogs.shown.back();
             EXPECT_EQ(message.kind, "notice");
-            EXPECT_TRUE(message.text.contains(QStringLiteral("beamlab-eval set-jury-code"))) << message.text.toStdString();
+            EXPECT_TRUE(message.text.contains(QStringLiteral("beamlab-eval set-jury-code")))
+                << message.text.toStdString();
             EXPECT_TRUE(message.text.contains(QString::fromStdString(settings.string()))) << message.text.toStdString();
             window.reset();
         }
@@ -137,7 +140,8 @@ TEST_F(WindowTest, ParticipantsAreToldTheFolderWhenItIsNotTheirCode) {
     for (const Case& c : cases) {
         dialogs.shown.clear();
         MainWindow& win = start(1, c.code);
-        const std::string folder = FolderWithSeparator(programFolder) + (c.folder.empty() ? c.code.toStdString() : c.folder) + "/";
+        const std::string folder =
+            FolderWithSeparator(programFolder) + (c.folder.empty() ? c.code.toStdString() : c.folder) + "/";
         EXPECT_EQ(win.participantFolder(), folder);
         EXPECT_TRUE(fs::is_directory(folder));
         if (c.folder.empty()) {

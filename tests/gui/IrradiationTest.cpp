@@ -36,7 +36,9 @@ struct Countdown {
     std::vector<QString> timeLeftAfterTicks;  // Edit8 after each tick, until the countdown ends
 };
 
-void PrintTo(const Countdown& c, std::ostream* os) { *os << "preset " << c.preset; }
+void PrintTo(const Countdown& c, std::ostream* os) {
+    *os << "preset " << c.preset;
+}
 
 class CountdownTest : public WindowTest, public ::testing::WithParamInterface<Countdown> {};
 
@@ -102,10 +104,10 @@ TEST_F(WindowTest, CountdownLocksExactlyTheSetUpControlsAndUnlocksAtItsEnd) {
 
     std::set<QString> locked = disabledControls(win);
     for (const QString& name : idle) locked.erase(name);
-    EXPECT_EQ(locked, (std::set<QString>{"BitBtn1", "UpDown3", "UpDown2", "ScrollBar1", "ScrollBar2", "ScrollBar4",
-                                         "Saveas1", "Load1", "jbeteg1", "RadioButton1", "RadioButton2", "ListBox1",
-                                         "Button4", "Button3", "Button6", "BitBtn2", "ScrollBar3", "UpDown4", "Button7",
-                                         "BitBtn3"}));
+    EXPECT_EQ(locked, (std::set<QString>{"BitBtn1",      "UpDown3",    "UpDown2", "ScrollBar1", "ScrollBar2",
+                                         "ScrollBar4",   "Saveas1",    "Load1",   "jbeteg1",    "RadioButton1",
+                                         "RadioButton2", "ListBox1",   "Button4", "Button3",    "Button6",
+                                         "BitBtn2",      "ScrollBar3", "UpDown4", "Button7",    "BitBtn3"}));
     // What stays usable: visibility, tabs, load selected step, the filter, saving the evaluation.
     for (QWidget* c : std::initializer_list<QWidget*>{w.UpDown1, w.PageControl1, w.Button8, w.StringGrid3, w.Button5,
                                                       w.Button9, w.Mutasd, w.StringGrid1, w.StringGrid2})
@@ -144,8 +146,8 @@ TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
     w.jbeteg1->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "question");
     EXPECT_EQ(dialogs.shown.back().caption, "*** CONFIRMATION ***");
-    EXPECT_EQ(dialogs.shown.back().text, "Everything will be cleared, except the irradiation program!\r\n" +
-                                             QString(24, ' ') + "Continue? (Y/N)");
+    EXPECT_EQ(dialogs.shown.back().text,
+              "Everything will be cleared, except the irradiation program!\r\n" + QString(24, ' ') + "Continue? (Y/N)");
     EXPECT_NE(sim.PatientDose, DoseGrid());
 
     dialogs.questionAnswers = {true};

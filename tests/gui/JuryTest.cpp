@@ -45,8 +45,10 @@ protected:
         window->widgets().Betlts1->trigger();
     }
     static void expectParticipantButtonsHidden(const MainWindowWidgets& w) {
-        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
-        for (QPushButton* b : {w.Button4, w.Button8, w.BitBtn3}) EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
+        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7})
+            EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+        for (QPushButton* b : {w.Button4, w.Button8, w.BitBtn3})
+            EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
         EXPECT_NE(w.BitBtn2->isHidden(), w.StopProgramButton->isHidden()) << "RUN PROGRAM, or its stop while it runs";
         EXPECT_FALSE(w.File1->menuAction()->isVisible());
         EXPECT_FALSE(w.jbeteg1->isVisible());
@@ -105,9 +107,10 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
 
 TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     const fs::path first = programFolder / "first.sug", second = programFolder / "second.sug";
-    ASSERT_EQ(WriteProgramFile(first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2},
-                                       {2, 225, 225, -90, 5, 150, 2, 2}}),
-              "");
+    ASSERT_EQ(
+        WriteProgramFile(
+            first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2}, {2, 225, 225, -90, 5, 150, 2, 2}}),
+        "");
     ASSERT_EQ(WriteProgramFile(second, {{2, 230, 220, 30, 8, 190, 1, 5}}), "");
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();
@@ -176,7 +179,8 @@ TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
     juryLoad(good);
     juryLoad(bad, true);
     EXPECT_EQ(dialogs.shown.back().kind, "notice");
-    EXPECT_NE(dialogs.shown.back().text.toStdString().find("01.sug:1"), std::string::npos) << dialogs.shown.back().text.toStdString();
+    EXPECT_NE(dialogs.shown.back().text.toStdString().find("01.sug:1"), std::string::npos)
+        << dialogs.shown.back().text.toStdString();
     EXPECT_TRUE(jury.simulation().ProgramSteps.empty());
     EXPECT_EQ(w.Edit16->text(), QString::fromUtf8("   P02/01.sug – could not be loaded"));
     // RUN now has nothing to score under the failed file's name.

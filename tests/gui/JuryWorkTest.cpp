@@ -1,18 +1,18 @@
 // The jury's scoring of every participant and the plan search: worker threads behind progress
 // dialogs, waited for through the window's signals.
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QTableWidget>
 #include <fstream>
 #include <sstream>
 
 #include "GuiTestSupport.h"
-#include "TestFiles.h"
 #include "ScoreCommand.h"
+#include "TestFiles.h"
 #include "core/scoring/CompetitionScoring.h"
 #include "core/treatment/ProgramFile.h"
 #include "gui/ScoringResultsDlg.h"
@@ -45,7 +45,8 @@ protected:
         EXPECT_EQ(WriteProgramFile(root / "P02" / "01.sug", {{1, 225, 200, 170, 10, 150, 2, 2}}), "");
         std::ofstream(root / "P03" / "01.sug") << "2 230 220 30 8 190\n";
         // The newest file counts: P01's second one.
-        fs::last_write_time(root / "P01" / "02.sug", fs::last_write_time(root / "P01" / "01.sug") + std::chrono::seconds(5));
+        fs::last_write_time(root / "P01" / "02.sug",
+                            fs::last_write_time(root / "P01" / "01.sug") + std::chrono::seconds(5));
         return root;
     }
 };
@@ -110,8 +111,7 @@ TEST_F(JuryWorkTest, ScoringEveryParticipantShowsTheCommandsRankingAndSavesTheCo
     const scoring::ProgramScore& loaded = scores[std::size_t(loadedScore)];
     EXPECT_EQ(loaded.rank, 1);
     EXPECT_EQ(jury.simulation().ProgramSteps, ReadProgramFile(loaded.path).steps);
-    EXPECT_EQ(w.Edit16->text().toStdString(),
-              "   competition/" + loaded.participant + "/" + loaded.file);
+    EXPECT_EQ(w.Edit16->text().toStdString(), "   competition/" + loaded.participant + "/" + loaded.file);
 }
 
 TEST_F(JuryWorkTest, ACancelledScoringRanksNothing) {
@@ -179,7 +179,8 @@ TEST_F(PlanSearchTest, TheFoundPlanIsLoadedAndTheMessageSaysWhatTheJurysRunConfi
     tickUntilStopped(jury);
     w.BitBtn3->click();
     EXPECT_EQ(CriteriaMet(sim.RegionVerdicts) == 5, plan.met);
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(sim.RegionVerdicts[std::size_t(r)].value, plan.verdicts[std::size_t(r)].value) << r;
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(sim.RegionVerdicts[std::size_t(r)].value, plan.verdicts[std::size_t(r)].value) << r;
 }
 
 TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {

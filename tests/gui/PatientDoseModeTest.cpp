@@ -120,7 +120,8 @@ TEST_F(PatientDoseTest, ProfilesReadTrueAgainstTheirAxes) {
         EXPECT_NEAR(tick / scale, std::round(tick / scale), 1e-9) << tick;
     }
     const QList<QPointF> points = w.Series1->points();
-    const auto highest = std::max_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    const auto highest =
+        std::max_element(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.y() < b.y(); });
     EXPECT_GE(axis->max(), highest->y());
 }
 

@@ -234,7 +234,9 @@ struct StopBy {
     std::function<void(MainWindow&)> stop;
 };
 
-void PrintTo(const StopBy& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const StopBy& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class ProgramStopTest : public ProgramTest, public ::testing::WithParamInterface<StopBy> {};
 
@@ -264,8 +266,7 @@ TEST_P(ProgramStopTest, StopEndsTheRunAfterTheCurrentMinuteKeepsItsDoseAndSaysHo
     for (std::size_t k = 0; k < sim.PatientDose.cells().size(); ++k)
         ASSERT_EQ(sim.PatientDose.cells()[k], 2 * sim.AppliedDoseRate.cells()[k]) << "two minutes of the first step";
     const QWidget* const unlocked[] = {w.BitBtn1, w.BitBtn2, w.ScrollBar4, w.ListBox1, w.Button3};
-    for (const QWidget* c : unlocked)
-        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    for (const QWidget* c : unlocked) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w.BitBtn2->isVisible());
     EXPECT_FALSE(w.StopProgramButton->isVisible());
     EXPECT_TRUE(w.Image5->isHidden());
@@ -292,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTest, ByteOrderMarkedFilesLoad) {
     MainWindow& win = startAndTick();
     const fs::path file = programFolder / "Anna" / "bom.sug";
-    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" << "0\t225\t225\t0\t5\t150\t2\t10\r\n";
+    std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF"
+                                          << "0\t225\t225\t0\t5\t150\t2\t10\r\n";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     win.widgets().Load1->trigger();
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA}));
@@ -334,9 +336,10 @@ TEST_F(ProgramTest, SavedProgramLoadsBackAsTheSameStepsAndGrid) {
     EXPECT_EQ(save.proposedName, "01.sug");
     EXPECT_EQ(save.defaultSuffix, "sug");
     EXPECT_TRUE(save.confirmOverwrite);
-    EXPECT_EQ(fileBytes(folder / "01.sug"), "0\t225\t225\t0\t5\t150\t2\t10\r\n"
-                                            "2\t250\t200\t-180\t12\t175\t3\t1\r\n"
-                                            "1\t224\t226\t180\t30\t50\t0\t100\r\n");
+    EXPECT_EQ(fileBytes(folder / "01.sug"),
+              "0\t225\t225\t0\t5\t150\t2\t10\r\n"
+              "2\t250\t200\t-180\t12\t175\t3\t1\r\n"
+              "1\t224\t226\t180\t30\t50\t0\t100\r\n");
     EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
 
     dialogs.questionAnswers = {true, true};
@@ -398,7 +401,9 @@ struct LoadFault {
     const char* what;
 };
 
-void PrintTo(const LoadFault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const LoadFault& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class LoadFaultTest : public ProgramTest, public ::testing::WithParamInterface<LoadFault> {};
 
@@ -415,7 +420,8 @@ TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     win.widgets().Load1->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_EQ(dialogs.shown.back().caption, "*** ERROR ! ***");
-    const QString where = QString::fromStdString(file.string()) + (f.line ? ":" + QString::number(f.line) : QString()) + ": ";
+    const QString where =
+        QString::fromStdString(file.string()) + (f.line ? ":" + QString::number(f.line) : QString()) + ": ";
     EXPECT_TRUE(dialogs.shown.back().text.startsWith(where + f.what)) << dialogs.shown.back().text.toStdString();
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
     EXPECT_EQ(gridTexts(grid()), shownGrid);
@@ -432,8 +438,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFault{"missing", "", 0, "cannot open the file"},
                       LoadFault{"tooLarge", std::string(1'000'001, '0'), 0,
                                 "the file is larger than 1000000 bytes, too large for a program file"},
-                      LoadFault{"bomInside", "0\t225\t225\t0\t5\t150\t2\t1\r\n\xEF\xBB\xBF" "0\t225\t225\t0\t5\t150\t2\t1\r\n", 2,
-                                "'<U+FEFF>0' is not a valid integer"}),
+                      LoadFault{"bomInside",
+                                "0\t225\t225\t0\t5\t150\t2\t1\r\n\xEF\xBB\xBF"
+                                "0\t225\t225\t0\t5\t150\t2\t1\r\n",
+                                2, "'<U+FEFF>0' is not a valid integer"}),
     [](const ::testing::TestParamInfo<LoadFault>& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, CancellingTheOpenDialogKeepsTheProgram) {

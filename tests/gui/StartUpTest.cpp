@@ -2,20 +2,19 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-
-#include <QMessageBox>
 #include <fstream>
 
 #include "GuiTestSupport.h"
-#include "gui/ModalDialogs.h"
 #include "core/app/PatientAsset.h"
 #include "gui/CaptionPicture.h"
 #include "gui/LanguageDlg.h"
 #include "gui/ListBox.h"
+#include "gui/ModalDialogs.h"
 #include "gui/help/AboutBox.h"
 #include "gui/help/HelpDlg.h"
 #include "gui/help/PictureBox.h"

@@ -16,7 +16,9 @@ TextTable english() {
 
 const std::array<std::pair<double, double>, 5> kCriteria = {{{25, 100}, {25, 100}, {6, 90}, {6, 100}, {12, 75}}};
 
-bool isBlack(QRgb c) { return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40; }
+bool isBlack(QRgb c) {
+    return qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40;
+}
 
 TEST(Histogram, MarkerLinesCrossAtTheCriterionPoint) {
     Evaluation ev;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/data/IniFile.h"
-#include "core/treatment/ProgramFile.h"
+#include "core/io/AtomicFile.h"
 
 namespace beamlab {
 namespace {

@@ -26,12 +26,13 @@ struct ParticipantRoot {
 /// The program's folder when it is writable (a copy run from its build or unpacked folder);
 /// otherwise the user's data folder `dataFolder`, made when missing. Nothing is written into a
 /// program folder that is not writable.
-ParticipantRoot ChooseParticipantRoot(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
-                                      bool programFolderWritable);
+ParticipantRoot ChooseParticipantRoot(const std::filesystem::path& programFolder,
+                                      const std::filesystem::path& dataFolder, bool programFolderWritable);
 
 /// The settings file the window reads the jury code from: `systemFile` when it exists, else
 /// beamlab.ini beside the program.
-std::filesystem::path JurySettingsFile(const std::filesystem::path& programFolder, const std::filesystem::path& systemFile);
+std::filesystem::path JurySettingsFile(const std::filesystem::path& programFolder,
+                                       const std::filesystem::path& systemFile);
 
 /// The settings file a new jury code is stored in, so that the window reads it: `systemFile` when
 /// it exists or the program's folder is read-only; else beamlab.ini beside the program.

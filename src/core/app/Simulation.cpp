@@ -22,7 +22,7 @@ Simulation::Simulation(const Picture& patient)
     scrollBar1Change();
     scrollBar2Change();
     scrollBar4Change();
-    for (FilterCondition& f : FilterConditions) f = {-1.0, 0.0};
+    for (FilterCondition& f : FilterConditions) f = {FilterOp::None, 0.0};
     // The slit and visibility controls apply their start values before any dose is computed;
     // the outline does not exist yet, so no field is evaluated here.
     SlitWidth = controls.slit;
@@ -109,7 +109,9 @@ void Simulation::setSpread(int section) {
     edit11Change();
 }
 
-void Simulation::setMinutes(int minutes) { controls.minutes = minutes; }
+void Simulation::setMinutes(int minutes) {
+    controls.minutes = minutes;
+}
 
 void Simulation::setVisibility(int tenths) {
     if (tenths == controls.visibility) return;
@@ -118,13 +120,13 @@ void Simulation::setVisibility(int tenths) {
 }
 
 void Simulation::scrollBar1Change() {
-    CrossX = ViewCentreX + controls.crossXPos - 225;
+    CrossX = ViewCentreX + controls.crossXPos - ViewGeometry::kCrossReach;
     drawRoomView();
     if (!controls.setupMode) ++m_profileRevision;  // read-outs follow the crosshair
 }
 
 void Simulation::scrollBar2Change() {
-    CrossY = ViewCentreY - (225 - controls.crossYPos);
+    CrossY = ViewCentreY - (ViewGeometry::kCrossReach - controls.crossYPos);
     drawRoomView();
     if (!controls.setupMode) ++m_profileRevision;
 }
@@ -133,32 +135,40 @@ void Simulation::scrollBar3Change() {}  // only the energy read-out follows (edi
 
 void Simulation::scrollBar4Change() {
     BeamAngle = -controls.anglePos;
-    BeamAngleRad = BeamAngle / 57.29577951308232;
+    BeamAngleRad = BeamAngle / kDegreesPerRadian;
 }
 
 int Simulation::scrollBar1Scroll(int newPos, bool endScroll) {
-    const int x = ViewGeometry::kTabWidth / 2 + newPos - 225;
+    const int x = ViewGeometry::kTabWidth / 2 + newPos - ViewGeometry::kCrossReach;
     const int dx = x - ViewCentreX, dy = CrossY - ViewCentreY;
-    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossXPos;
-    else CrossX = x;
+    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach)
+        newPos = controls.crossXPos;
+    else
+        CrossX = x;
     drawRoomView();
     if (endScroll) {
         drawRoomView();
-        if (controls.setupMode) button1Click();
-        else ++m_profileRevision;
+        if (controls.setupMode)
+            button1Click();
+        else
+            ++m_profileRevision;
     }
     return newPos;
 }
 
 int Simulation::scrollBar2Scroll(int newPos, bool endScroll) {
-    const int y = ViewGeometry::kTabHeight / 2 + newPos - 225;
+    const int y = ViewGeometry::kTabHeight / 2 + newPos - ViewGeometry::kCrossReach;
     const int dx = CrossX - ViewCentreX, dy = y - ViewCentreY;
-    if (dx * dx + dy * dy > 225 * 225) newPos = controls.crossYPos;
-    else CrossY = y;
+    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach)
+        newPos = controls.crossYPos;
+    else
+        CrossY = y;
     if (endScroll) {
         drawRoomView();
-        if (controls.setupMode) button1Click();
-        else ++m_profileRevision;
+        if (controls.setupMode)
+            button1Click();
+        else
+            ++m_profileRevision;
     }
     return newPos;
 }
@@ -237,8 +247,10 @@ void Simulation::placeSourceIfShown() {
 }
 
 void Simulation::drawRoomView() {
-    if (controls.setupMode) placeSourceIfShown();
-    else m_beamHeadShown = false;
+    if (controls.setupMode)
+        placeSourceIfShown();
+    else
+        m_beamHeadShown = false;
     ++m_viewRevision;
 }
 
@@ -282,7 +294,8 @@ void Simulation::button2Click() {
 void Simulation::renderView(Picture& view, Picture& legend) const {
     if (view.width() != ViewGeometry::kViewWidth || view.height() != ViewGeometry::kViewHeight)
         view = Picture(ViewGeometry::kViewWidth, ViewGeometry::kViewHeight);
-    if (legend.width() != kLegendWidth || legend.height() != kLegendHeight) legend = Picture(kLegendWidth, kLegendHeight);
+    if (legend.width() != kLegendWidth || legend.height() != kLegendHeight)
+        legend = Picture(kLegendWidth, kLegendHeight);
     ComposeRoomView(view, Image2, DoseMap, Visibility);
     DrawLegendBar(legend, colourTable);
 }
@@ -291,19 +304,32 @@ BeamHead Simulation::beamHead() const {
     return BeamHeadGeometry(SourcePos, CrossX, CrossY, SlitWidth, CollimatorDistance);
 }
 
-std::string Simulation::edit1Text() const { return formatGeneral((controls.crossXPos - 225) * PixelSizeX); }
-std::string Simulation::edit2Text() const { return formatGeneral((225 - controls.crossYPos) * PixelSizeY); }
-std::string Simulation::edit3Text() const { return std::to_string(BeamAngle - 90); }
-std::string Simulation::edit5Text() const { return formatGeneral(controls.visibility / 10.0); }
-std::string Simulation::edit12Text() const { return formatGeneral(controls.spread * 0.5); }
+std::string Simulation::edit1Text() const {
+    return formatGeneral((controls.crossXPos - ViewGeometry::kCrossReach) * PixelSizeX);
+}
+std::string Simulation::edit2Text() const {
+    return formatGeneral((ViewGeometry::kCrossReach - controls.crossYPos) * PixelSizeY);
+}
+std::string Simulation::edit3Text() const {
+    return std::to_string(BeamAngle - 90);
+}
+std::string Simulation::edit5Text() const {
+    return formatGeneral(controls.visibility / 10.0);
+}
+std::string Simulation::edit12Text() const {
+    return formatGeneral(controls.spread * 0.5);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Irradiation
 
 void Simulation::setLockStatus() {
-    if (IrradiationRunning) m_status = std::string(5, ' ') + texts.textOf(106);
-    else if (controls.setupMode) m_status = std::string(7, ' ') + texts.textOf(132);
-    else m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
+    if (IrradiationRunning)
+        m_status = std::string(5, ' ') + texts.textOf(106);
+    else if (controls.setupMode)
+        m_status = std::string(7, ' ') + texts.textOf(132);
+    else
+        m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
 }
 
 bool Simulation::bitBtn1Click() {
@@ -353,8 +379,8 @@ void Simulation::newPatientConfirmed() {
 // Programs
 
 TProgramStep Simulation::currentStep() const {
-    return {controls.beamList, controls.crossXPos, controls.crossYPos, controls.anglePos,
-            controls.slit,     controls.protonEnergy, controls.spread, controls.minutes};
+    return {controls.beamList, controls.crossXPos,    controls.crossYPos, controls.anglePos,
+            controls.slit,     controls.protonEnergy, controls.spread,    controls.minutes};
 }
 
 void Simulation::LoadStep(const TProgramStep& step) {

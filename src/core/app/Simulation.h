@@ -21,17 +21,17 @@ namespace beamlab {
 
 /// Positions of the beam set-up controls: the values the window's widgets show.
 struct ControlPositions {
-    int beamList = 0;         ///< beam kind list selection (0 6 MV, 1 15 MV, 2 proton)
-    int crossXPos = 225;      ///< horizontal crosshair bar, 0..450
-    int crossYPos = 225;      ///< vertical crosshair bar, 0..450 (top 0)
-    int anglePos = 0;         ///< angle bar, −180..180
-    int slit = 5;             ///< slit up-down, mm
-    int protonEnergy = 150;   ///< energy bar, MeV
-    int spread = 2;           ///< energy-spread up-down, 0..4
-    int minutes = 0;          ///< time preset, 0..100
-    int visibility = 3;       ///< visibility up-down, 0..10
-    bool setupMode = true;    ///< "Planning" radio button checked (else patient-dose mode)
-    bool protonPanel = false; ///< proton settings shown
+    int beamList = 0;                           ///< beam kind list selection (0 6 MV, 1 15 MV, 2 proton)
+    int crossXPos = ViewGeometry::kCrossReach;  ///< horizontal crosshair bar, 0..450
+    int crossYPos = ViewGeometry::kCrossReach;  ///< vertical crosshair bar, 0..450 (top 0)
+    int anglePos = 0;                           ///< angle bar, −180..180
+    int slit = 5;                               ///< slit up-down, mm
+    int protonEnergy = 150;                     ///< energy bar, MeV
+    int spread = 2;                             ///< energy-spread up-down, 0..4
+    int minutes = 0;                            ///< time preset, 0..100
+    int visibility = 3;                         ///< visibility up-down, 0..10
+    bool setupMode = true;                      ///< "Planning" radio button checked (else patient-dose mode)
+    bool protonPanel = false;                   ///< proton settings shown
 };
 
 /// The whole simulation: the shared state of the program and the transitions the window's
@@ -54,11 +54,11 @@ public:
 
     // --- beam set-up handlers ----------------------------------------------------------------
     void listBox1Click(int index);
-    void setCrossXPos(int pos);   ///< sets the bar from code; its change action runs when it moved
+    void setCrossXPos(int pos);  ///< sets the bar from code; its change action runs when it moved
     void setCrossYPos(int pos);
     void setAnglePos(int pos);
     void setEnergyPos(int pos);
-    void setSlit(int mm);         ///< the slit's text follows; a changed text re-evaluates
+    void setSlit(int mm);  ///< the slit's text follows; a changed text re-evaluates
     void setSpread(int section);
     void setMinutes(int minutes);
     void setVisibility(int tenths);
@@ -163,7 +163,7 @@ public:
     std::string edit3Text() const;  ///< displayed angle, degrees
     std::string edit5Text() const;  ///< visibility
     std::string edit10Text() const { return std::to_string(controls.protonEnergy); }
-    std::string edit12Text() const; ///< spread, %
+    std::string edit12Text() const;  ///< spread, %
     int timeLeft() const { return m_timeLeft; }
     /// Bumped by every redraw of the room view / profile refresh, so a window knows what to repaint.
     unsigned viewRevision() const { return m_viewRevision; }
@@ -198,7 +198,7 @@ public:
     int EnergySpread = 0;
     DepthDoseCurves curves;
     Evaluation RegionEvaluation;
-    bool RegionEvaluationDone = false;  ///< an evaluation has run (the grid shows values)
+    bool RegionEvaluationDone = false;                 ///< an evaluation has run (the grid shows values)
     std::array<CriterionVerdict, 5> RegionVerdicts{};  ///< the criteria verdicts of that evaluation
     std::vector<TProgramStep> ProgramSteps;
     bool IrradiationRunning = false;

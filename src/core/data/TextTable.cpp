@@ -14,8 +14,10 @@ std::string_view builtInTextTable(Language language) {
 void TextTable::choose(int languageIndex) {
     auto table = std::make_shared<IniFile>();
     m_languageIndex = languageIndex;
-    if (languageIndex == 0) table->load(builtInTextTable(Language::Hungarian));
-    else if (languageIndex == 1) table->load(builtInTextTable(Language::English));
+    if (languageIndex == 0)
+        table->load(builtInTextTable(Language::Hungarian));
+    else if (languageIndex == 1)
+        table->load(builtInTextTable(Language::English));
     m_table = std::move(table);
 }
 
@@ -33,6 +35,26 @@ const char* TextTable::textOfZ(int n) {
     std::memcpy(m_lookupBuffer.data(), t.data(), len);
     m_lookupBuffer[len] = '\0';
     return m_lookupBuffer.data();
+}
+
+const TextTable& EnglishTexts() {
+    static const TextTable english = [] {
+        TextTable t;
+        t.choose(int(Language::English));
+        return t;
+    }();
+    return english;
+}
+
+std::string FillIn(const TextTable& texts, int n, std::initializer_list<std::string> args) {
+    std::string out = texts.textOf(n);
+    int k = 1;
+    for (const std::string& a : args) {
+        const std::string mark = "%" + std::to_string(k++);
+        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + a.size()))
+            out.replace(at, mark.size(), a);
+    }
+    return out;
 }
 
 }  // namespace beamlab

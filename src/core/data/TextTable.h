@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -34,5 +35,10 @@ private:
 
 /// The built-in text of the table of a language (INI text).
 std::string_view builtInTextTable(Language language);
+
+/// The built-in English table, for messages of tools that have no chosen language.
+const TextTable& EnglishTexts();
+/// Text n of the table with %1, %2, … replaced by the arguments.
+std::string FillIn(const TextTable& texts, int n, std::initializer_list<std::string> args);
 
 }  // namespace beamlab

@@ -45,7 +45,6 @@ bool ColourTable::load(std::string_view text) {
     m_red = r;
     m_green = g;
     m_blue = b;
-    m_loaded = true;
     return true;
 }
 

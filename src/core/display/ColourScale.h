@@ -10,14 +10,15 @@ namespace beamlab {
 
 /// A platform colour value: red in the lowest byte, then green, then blue (0x00BBGGRR).
 using ColourRef = std::uint32_t;
-inline constexpr ColourRef RGB(int r, int g, int b) { return ColourRef(r) | (ColourRef(g) << 8) | (ColourRef(b) << 16); }
+inline constexpr ColourRef RGB(int r, int g, int b) {
+    return ColourRef(r) | (ColourRef(g) << 8) | (ColourRef(b) << 16);
+}
 
 /// The 256-entry dose colour scale (dark navy through magenta and orange to pale yellow).
 class ColourTable {
 public:
     /// Reads 256 lines "red,green,blue"; returns false (table unchanged) if the text is malformed.
     bool load(std::string_view text);
-    bool loaded() const { return m_loaded; }
     std::uint8_t red(int i) const { return m_red[i]; }
     std::uint8_t green(int i) const { return m_green[i]; }
     std::uint8_t blue(int i) const { return m_blue[i]; }
@@ -29,7 +30,6 @@ public:
 
 private:
     std::array<std::uint8_t, 256> m_red{}, m_green{}, m_blue{};
-    bool m_loaded = false;
 };
 
 /// The built-in table text.

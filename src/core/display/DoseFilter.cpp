@@ -39,10 +39,10 @@ std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, 
         row.op = row.op.substr(0, 1);
         const char op = row.op[0];
         if (op != '<' && op != '=' && op != '>') return FilterError{r, 1, 31};
-        conds[r].Op = op == '=' ? 0 : op == '>' ? 1 : 2;
+        conds[r].Op = op == '=' ? FilterOp::Equal : op == '>' ? FilterOp::Greater : FilterOp::Less;
         const std::string dose(trimBlanks(row.dose));
         if (dose.empty()) {
-            conds[r].Op = -1;
+            conds[r].Op = FilterOp::None;
             continue;
         }
         const std::optional<double> v = ParseFilterDose(dose);
@@ -61,7 +61,8 @@ int MarkFilteredPixels(const DoseGrid& dose, const Picture& regions, const std::
             if (IsOutside(c.r, c.g, c.b)) continue;
             const FilterCondition& f = conds[RegionOf(c.r, c.g, c.b)];
             const double d = dose.at(x, y);
-            const bool meets = (f.Op == 0 && d == f.Value) || (f.Op == 1 && d > f.Value) || (f.Op == 2 && d < f.Value);
+            const bool meets = (f.Op == FilterOp::Equal && d == f.Value) ||
+                               (f.Op == FilterOp::Greater && d > f.Value) || (f.Op == FilterOp::Less && d < f.Value);
             if (meets) {
                 patient.setPixel(x, y, {255, 255, 255});
                 ++marked;

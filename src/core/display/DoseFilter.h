@@ -8,9 +8,12 @@
 
 namespace beamlab {
 
-/// A dose condition of the filter: Op −1 none, 0 equal, 1 greater, 2 less; Value in Gy.
+/// How a region's dose is compared with the filter's value; None marks nothing.
+enum class FilterOp { None, Equal, Greater, Less };
+
+/// A dose condition of the filter; Value in Gy.
 struct FilterCondition {
-    double Op = -1.0;
+    FilterOp Op = FilterOp::None;
     double Value = 0.0;
 };
 
@@ -31,7 +34,8 @@ struct FilterError {
 /// Reads the rows in order into the conditions, stopping at the first fault. The operator cell is
 /// cut to its first character; rows before a fault keep their new conditions, rows after it their
 /// old ones, and a faulty dose leaves its row with the new operator and the old value.
-std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, std::array<FilterCondition, 5>& conditions);
+std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells,
+                                          std::array<FilterCondition, 5>& conditions);
 
 /// A non-negative decimal number with "." and an optional exponent ("1e1" = 10); nullopt otherwise.
 std::optional<double> ParseFilterDose(const std::string& text);

@@ -5,13 +5,17 @@
 
 namespace beamlab {
 
+/// 180/π. The beam angle is converted by dividing by it; multiplying by π/180 instead rounds
+/// differently and would move field pixels.
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
 /// Fixed geometry of the treatment-room view, pixels.
 struct ViewGeometry {
-    static constexpr int kTabWidth = 942;   ///< room tab client area
+    static constexpr int kTabWidth = 942;  ///< room tab client area
     static constexpr int kTabHeight = 776;
-    static constexpr int kCentreX = kTabWidth / 2;   ///< ViewCentreX, view coordinates
-    static constexpr int kCentreY = kTabHeight / 2;  ///< ViewCentreY
-    static constexpr int kViewWidth = kTabWidth - 10;   ///< view picture
+    static constexpr int kCentreX = kTabWidth / 2;     ///< ViewCentreX, view coordinates
+    static constexpr int kCentreY = kTabHeight / 2;    ///< ViewCentreY
+    static constexpr int kViewWidth = kTabWidth - 10;  ///< view picture
     static constexpr int kViewHeight = kTabHeight - 10;
     static constexpr int kLeft = kCentreX - kViewWidth / 2;  ///< L: view picture's left edge in the tab
     static constexpr int kTop = kCentreY - kViewHeight / 2;  ///< T

@@ -33,7 +33,7 @@ struct CriterionVerdict {
     double value = 0;    ///< Gy: the minimum (tumours) or the dose at the criterion's volume
     double limit = 0;    ///< Gy: the criterion's dose
     bool met = false;
-    double margin = 0;   ///< Gy: how far the value lies on the good side of the limit (< 0: failed)
+    double margin = 0;  ///< Gy: how far the value lies on the good side of the limit (< 0: failed)
     /// The margin as a fraction of the limit (0 for an empty region).
     double relativeMargin() const { return empty || limit == 0 ? 0.0 : margin / limit; }
 };

@@ -1,16 +1,3 @@
 #pragma once
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "core/util/Picture.h"
-
-namespace beamlab {
-
-/// Encodes a picture as a baseline (sequential) colour JPEG of the given quality (0..100).
-std::vector<unsigned char> EncodeJpeg(const Picture& picture, int quality = 90);
-
-/// Encodes and writes through a temporary file renamed into place; empty string on success.
-std::string WriteJpeg(const std::filesystem::path& path, const Picture& picture, int quality = 90);
-
-}  // namespace beamlab
+// The writer moved to core/io; this name stays until the window's files include it from there.
+#include "core/io/JpegWriter.h"

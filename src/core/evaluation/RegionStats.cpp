@@ -8,7 +8,9 @@
 
 namespace beamlab {
 
-int CurveStep(int n) { return std::max(1, roundHalfEven(n / 100.0)); }
+int CurveStep(int n) {
+    return std::max(1, roundHalfEven(n / 100.0));
+}
 
 std::vector<std::pair<double, double>> BuildCurve(const std::vector<double>& doses) {
     std::vector<std::pair<double, double>> pts;

@@ -86,12 +86,9 @@ void DepthDoseCurves::BuildProtonCurve(double x, int s) {
 TPoints DepthDoseCurves::splinePoints() const {
     const ProtonParams& p = m_params;
     const double R = p.Range, P = p.PeakDose;
-    return {{0.0, p.EntranceDose},
-            {(p.Distal80 - p.Width80) * R, 0.8 * P},
-            {p.PeakPosition * R, P},
-            {p.Distal80 * R, 0.8 * P},
-            {p.Distal50 * R, 0.5 * P},
-            {p.DistalZero * R, 0.0}};
+    return {{0.0, p.EntranceDose},     {(p.Distal80 - p.Width80) * R, 0.8 * P},
+            {p.PeakPosition * R, P},   {p.Distal80 * R, 0.8 * P},
+            {p.Distal50 * R, 0.5 * P}, {p.DistalZero * R, 0.0}};
 }
 
 double DepthDoseCurves::ProtonDepthDose(double z) const {

@@ -42,14 +42,16 @@ struct ProtonParams {
     double Width80 = 0;       ///< proximal-to-distal 80 % width, units of R
     double Distal80 = 0;      ///< units of R
     double Column8 = 0;
-    double Distal50 = 0;      ///< units of R
-    double DistalZero = 0;    ///< units of R
+    double Distal50 = 0;    ///< units of R
+    double DistalZero = 0;  ///< units of R
 };
 
 inline constexpr std::array<double, 7> ProtonEnergies = {50, 70, 100, 130, 160, 200, 240};
 
 /// low + (high − low) · t
-inline double Interpolate(double t, double high, double low) { return low + (high - low) * t; }
+inline double Interpolate(double t, double high, double low) {
+    return low + (high - low) * t;
+}
 
 /// The proton table and the current proton depth-dose curve.
 class DepthDoseCurves {

@@ -14,16 +14,16 @@ inline constexpr double kTwoPi = 6.283185307179586;
 
 /// Everything one dose-rate evaluation reads.
 struct FieldInputs {
-    const Picture* patient = nullptr;       ///< working patient picture (462 × 461)
+    const Picture* patient = nullptr;  ///< working patient picture (462 × 461)
     const Contour* contour = nullptr;
     const DepthDoseCurves* curves = nullptr;
-    IntPoint sourcePos;                     ///< view-picture px
-    IntPoint patientOrigin;                 ///< view-picture px
-    double beamAngleRad = 0;                ///< direction aim point → source, radians CCW, y up
-    double beamHalfAngle = 0;               ///< radians
-    double pixelSizeX = 0.08;               ///< cm
+    IntPoint sourcePos;        ///< view-picture px
+    IntPoint patientOrigin;    ///< view-picture px
+    double beamAngleRad = 0;   ///< direction aim point → source, radians CCW, y up
+    double beamHalfAngle = 0;  ///< radians
+    double pixelSizeX = 0.08;  ///< cm
     int beamKind = kPhoton6MV;
-    double doseRateScale = 0.05;            ///< Gy/min per unit of relative depth dose
+    double doseRateScale = 0.05;  ///< Gy/min per unit of relative depth dose
 };
 
 /// Dose rate at pixel (i, j), Gy/min; `row` is row j of the patient picture (blue, green, red bytes).

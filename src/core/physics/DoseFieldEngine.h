@@ -24,14 +24,14 @@ class DoseFieldEngine {
 public:
     /// What the last evaluation did; lets tests check that the fast path really ran.
     struct Stats {
-        bool literal = false;        ///< the inputs fell outside the fast path's assumptions
-        int indexedEdges = 0;        ///< edges whose direction span meets the fan
-        int buckets = 0;             ///< direction buckets of the edge index
-        int entries = 0;             ///< (edge, bucket) pairs of the index
-        int fanPixels = 0;           ///< tissue pixels surely inside the fan
-        int borderlinePixels = 0;    ///< pixels so close to a fan edge that the literal test decided
-        int outOfIndexPixels = 0;    ///< fan pixels outside the indexed directions (literal depth)
-        long long edgeTests = 0;     ///< candidate edges tested
+        bool literal = false;      ///< the inputs fell outside the fast path's assumptions
+        int indexedEdges = 0;      ///< edges whose direction span meets the fan
+        int buckets = 0;           ///< direction buckets of the edge index
+        int entries = 0;           ///< (edge, bucket) pairs of the index
+        int fanPixels = 0;         ///< tissue pixels surely inside the fan
+        int borderlinePixels = 0;  ///< pixels so close to a fan edge that the literal test decided
+        int outOfIndexPixels = 0;  ///< fan pixels outside the indexed directions (literal depth)
+        long long edgeTests = 0;   ///< candidate edges tested
     };
 
     /// The instruction sets the row loop is built for; both give the same grid.
@@ -69,7 +69,9 @@ private:
     struct Box {
         long long xmin, xmax, ymin, ymax;  // holds every pixel and contour point
         std::array<std::pair<double, double>, 4> corners() const {
-            return {{{double(xmin), double(ymin)}, {double(xmin), double(ymax)}, {double(xmax), double(ymin)},
+            return {{{double(xmin), double(ymin)},
+                     {double(xmin), double(ymax)},
+                     {double(xmax), double(ymin)},
                      {double(xmax), double(ymax)}}};
         }
     };
@@ -142,11 +144,11 @@ private:
     std::vector<int> m_edgeFirst, m_edgeLast;  // bucket range of each edge; first > last: not indexed
     std::vector<int> m_bucketStart;            // m_bucketCount + 1 offsets into m_entries
     std::vector<int> m_fill;
-    std::vector<int> m_entries;                // edge numbers, ascending within a bucket
+    std::vector<int> m_entries;  // edge numbers, ascending within a bucket
 
-    std::vector<int> m_rowColumns;             // the current row's pixels on their way through
+    std::vector<int> m_rowColumns;  // the current row's pixels on their way through
     std::vector<int> m_rowBuckets;
-    std::vector<double> m_rowDepths;           // their depths (px)
+    std::vector<double> m_rowDepths;  // their depths (px)
     Stats m_stats;
 };
 

@@ -28,6 +28,8 @@ private:
 };
 
 /// Sets every cell to 0.
-inline void ClearDoseArray(DoseGrid& grid) { grid.clear(); }
+inline void ClearDoseArray(DoseGrid& grid) {
+    grid.clear();
+}
 
 }  // namespace beamlab

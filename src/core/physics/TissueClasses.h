@@ -17,12 +17,12 @@ struct RegionColour {
     std::uint8_t r, g, b;
 };
 /// Exact painted colours of the first four regions.
-inline constexpr std::array<RegionColour, 4> kRegionColours = {{
-    {255, 127, 39}, {255, 127, 50}, {34, 177, 76}, {34, 177, 100}}};
+inline constexpr std::array<RegionColour, 4> kRegionColours = {
+    {{255, 127, 39}, {255, 127, 50}, {34, 177, 76}, {34, 177, 100}}};
 
 /// English region names, as the evaluation's output files use them.
-inline constexpr std::array<std::string_view, 5> kRegionNamesEnglish = {
-    "Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
+inline constexpr std::array<std::string_view, 5> kRegionNamesEnglish = {"Tumor#1", "Tumor#2", "OrganAtRisk#1",
+                                                                        "OrganAtRisk#2", "Other tissue"};
 
 /// Outside the body for the contour, the evaluation and the filter:
 /// exact white, or R ≤ 20 and G ≤ 120 and B ≤ 20.

@@ -22,7 +22,8 @@ struct TumourView {
 TumourView ViewFrom(const Simulation& started, const PlanPixels& pixels, int region, int anglePos) {
     const double cx = pixels.centreX[std::size_t(region)], cy = pixels.centreY[std::size_t(region)];
     const IntPoint cross = CrossPositionsOf(cx, cy);
-    const int crossX = ViewGeometry::kCentreX + cross.x - 225, crossY = ViewGeometry::kCentreY - (225 - cross.y);
+    const int crossX = ViewGeometry::kCentreX + cross.x - ViewGeometry::kCrossReach,
+              crossY = ViewGeometry::kCentreY - (ViewGeometry::kCrossReach - cross.y);
     double distance = started.SourceDistance;
     const IntPoint source = PlaceSource(distance, crossX, crossY, -anglePos);
     const IntPoint s{source.x - started.PatientOrigin.x, source.y - started.PatientOrigin.y};
@@ -65,8 +66,10 @@ int EnergyForDepth(const std::vector<double>& peaks, double depth) {
 
 IntPoint CrossPositionsOf(double x, double y) {
     const int px = roundHalfEven(x), py = roundHalfEven(y);
-    const int cx = px - ViewGeometry::kCentreX + 225 + ViewGeometry::kLeft + ViewGeometry::kPatientOrigin.x;
-    const int cy = py - ViewGeometry::kCentreY + 225 + ViewGeometry::kTop + ViewGeometry::kPatientOrigin.y;
+    const int cx =
+        px - ViewGeometry::kCentreX + ViewGeometry::kCrossReach + ViewGeometry::kLeft + ViewGeometry::kPatientOrigin.x;
+    const int cy =
+        py - ViewGeometry::kCentreY + ViewGeometry::kCrossReach + ViewGeometry::kTop + ViewGeometry::kPatientOrigin.y;
     return {std::clamp(cx, 0, 450), std::clamp(cy, 0, 450)};
 }
 
@@ -117,8 +120,9 @@ std::vector<TProgramStep> GenerateCandidates(const Simulation& started, const Pl
             if (options.beamKinds[kProton] && options.protonLayers > 0) {
                 const int layers = options.protonLayers;
                 for (int k = 0; k < layers; ++k) {
-                    const double depth = layers == 1 ? 0.5 * (view.depthMin + view.depthMax)
-                                                     : view.depthMin + (view.depthMax - view.depthMin) * k / (layers - 1);
+                    const double depth = layers == 1
+                                             ? 0.5 * (view.depthMin + view.depthMax)
+                                             : view.depthMin + (view.depthMax - view.depthMin) * k / (layers - 1);
                     TProgramStep s = step(kProton, middle, half);
                     s.ProtonEnergy = EnergyForDepth(peaks, depth);
                     s.Spread = kSpreadForLayers;

@@ -1,6 +1,6 @@
 #pragma once
-#include <atomic>
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "core/app/Simulation.h"
@@ -11,8 +11,8 @@ namespace beamlab::planning {
 /// Dose rates of candidate beams at the plan's pixels, one column per candidate.
 struct CandidateColumns {
     std::vector<TProgramStep> steps;
-    std::vector<std::vector<float>> values;             ///< Gy/min at PlanPixels::cells
-    std::vector<std::array<double, 5>> regionMeans;     ///< Gy/min, mean over every counted pixel
+    std::vector<std::vector<float>> values;          ///< Gy/min at PlanPixels::cells
+    std::vector<std::array<double, 5>> regionMeans;  ///< Gy/min, mean over every counted pixel
 };
 
 /// The field the first step of a jury run irradiates with: a copy of the started simulation

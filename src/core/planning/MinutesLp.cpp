@@ -75,7 +75,8 @@ private:
             s.objective += s.minutes[std::size_t(j)] * HealthyMean(*m_p.means[std::size_t(j)]);
         }
         for (int r = 0; r < kRegionCount; ++r)
-            if (m_shortfallColumn[std::size_t(r)]) s.shortfall[std::size_t(r)] = std::max(0.0, value(m_shortfallColumn[std::size_t(r)]));
+            if (m_shortfallColumn[std::size_t(r)])
+                s.shortfall[std::size_t(r)] = std::max(0.0, value(m_shortfallColumn[std::size_t(r)]));
         if (!m_p.integer) {
             for (int row = 1; row < int(m_rowRegion.size()); ++row)
                 if (m_rowPriced[std::size_t(row)])
@@ -198,7 +199,8 @@ private:
         sp.tm_lim = int(std::min(left, 1L << 30));
         if (glp_simplex(m_lp.get(), &sp) != 0 || glp_get_status(m_lp.get()) != GLP_OPT) {
             // A basis lost to rounding: one more try from a fresh one, in the time that is left.
-            const long rest = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            const long rest =
+                long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
             if (rest <= 0) return false;
             sp.tm_lim = int(std::min(rest, 1L << 30));
             glp_adv_basis(m_lp.get(), 0);
@@ -216,7 +218,8 @@ private:
                 if (static_cast<const std::atomic<bool>*>(info)->load()) glp_ios_terminate(tree);
             };
         }
-        const long leftMip = long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        const long leftMip =
+            long(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         ip.tm_lim = int(std::clamp(leftMip, 1L, 1L << 30));
         const int rc = glp_intopt(m_lp.get(), &ip);
         const int status = glp_mip_status(m_lp.get());

@@ -21,20 +21,20 @@ namespace beamlab::planning {
 /// kMinuteWeight per minute of irradiation.
 struct MinutesProblem {
     const PlanPixels* pixels = nullptr;
-    std::vector<const std::vector<float>*> rates;       ///< Gy/min of each beam at the pixels
-    std::vector<const std::array<double, 5>*> means;    ///< Gy/min of each beam, region means
+    std::vector<const std::vector<float>*> rates;     ///< Gy/min of each beam at the pixels
+    std::vector<const std::array<double, 5>*> means;  ///< Gy/min of each beam, region means
     DoseCriteriaSet criteria = kDoseCriteria;
-    std::array<double, 5> safety{};                     ///< Gy, per region
-    double minMinutes = 0;                              ///< each beam's lower bound
+    std::array<double, 5> safety{};  ///< Gy, per region
+    double minMinutes = 0;           ///< each beam's lower bound
     double maxMinutes = 100;
-    bool integer = false;                               ///< whole minutes (a mixed-integer program)
-    int maxBeams = 0;       ///< whole minutes only: at most this many beams get minutes (0: any number)
+    bool integer = false;  ///< whole minutes (a mixed-integer program)
+    int maxBeams = 0;      ///< whole minutes only: at most this many beams get minutes (0: any number)
     /// Minimise the per-pixel criteria's shortfalls alone (volume bounds may give way): a positive
     /// one proves that those criteria conflict for these beams.
     bool shortfallOnly = false;
-    double seconds = 10;                                ///< solver time limit
-    int pointStride = 1;    ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
-    int volumeStride = 1;   ///< every n-th pixel of a volume criterion enters its bound
+    double seconds = 10;   ///< solver time limit
+    int pointStride = 1;   ///< first round: every n-th pixel of a per-pixel criterion; violated ones follow
+    int volumeStride = 1;  ///< every n-th pixel of a volume criterion enters its bound
     /// Set from another thread: no further round starts and the integer search ends at its next node.
     const std::atomic<bool>* cancel = nullptr;
 };
@@ -43,14 +43,14 @@ inline constexpr double kShortfallPenalty = 1000;
 inline constexpr double kMinuteWeight = 0.001;
 
 struct MinutesSolution {
-    bool solved = false;                 ///< the solver returned a solution
-    std::vector<double> minutes;         ///< per beam
-    double objective = 0;                ///< healthy-tissue objective without the penalties
-    std::array<double, 5> shortfall{};   ///< Gy each criterion had to be relaxed by (0: met)
-    std::array<double, 5> price{};       ///< objective change per Gy of each criterion's limit (LP duals)
-    int rows = 0;                        ///< constraint rows of the last solve
-    int rounds = 0;                      ///< solves, with the rows added between them
-    bool complete = false;               ///< every per-pixel row holds (else time ran out first)
+    bool solved = false;                ///< the solver returned a solution
+    std::vector<double> minutes;        ///< per beam
+    double objective = 0;               ///< healthy-tissue objective without the penalties
+    std::array<double, 5> shortfall{};  ///< Gy each criterion had to be relaxed by (0: met)
+    std::array<double, 5> price{};      ///< objective change per Gy of each criterion's limit (LP duals)
+    int rows = 0;                       ///< constraint rows of the last solve
+    int rounds = 0;                     ///< solves, with the rows added between them
+    bool complete = false;              ///< every per-pixel row holds (else time ran out first)
     bool feasible() const;
 };
 

@@ -33,9 +33,13 @@ std::string Fixed(double v, int decimals = 2) {
     return buf;
 }
 
-double MaxOf(const std::array<double, 5>& v) { return *std::max_element(v.begin(), v.end()); }
+double MaxOf(const std::array<double, 5>& v) {
+    return *std::max_element(v.begin(), v.end());
+}
 
-double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double SecondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Orders outcomes: more criteria met, then the smaller sum of relative shortfalls.
 double Badness(const std::array<CriterionVerdict, 5>& v) {
@@ -56,7 +60,9 @@ std::string StepText(const TProgramStep& s) {
 class Search {
 public:
     Search(const Picture& patient, const PlanOptions& options)
-        : m_options(options), m_start(Clock::now()), m_deadline(m_start + std::chrono::milliseconds(long(options.seconds * 1000))),
+        : m_options(options),
+          m_start(Clock::now()),
+          m_deadline(m_start + std::chrono::milliseconds(long(options.seconds * 1000))),
           m_started(patient) {
         m_started.startUpHeadless();
     }
@@ -105,9 +111,9 @@ public:
             const ReducedBeams reduced =
                 ReduceBeams(m_columns, relaxed, m_relaxedMinutes, m_options.maxSteps, kPoolFactor * m_options.maxSteps);
             if (reduced.solution.solved && !reduced.beams.empty())
-                note("reduced to " + std::to_string(reduced.beams.size()) + " beams in " + std::to_string(reduced.solves) +
-                     " solves (shortfall " + Fixed(MaxOf(reduced.solution.shortfall)) + " Gy), a pool of " +
-                     std::to_string(reduced.pool.size()) + " kept");
+                note("reduced to " + std::to_string(reduced.beams.size()) + " beams in " +
+                     std::to_string(reduced.solves) + " solves (shortfall " + Fixed(MaxOf(reduced.solution.shortfall)) +
+                     " Gy), a pool of " + std::to_string(reduced.pool.size()) + " kept");
             else
                 note("the reduction to " + std::to_string(m_options.maxSteps) + " beams ran out of time; a pool of " +
                      std::to_string(reduced.pool.size()) + " kept");
@@ -173,7 +179,9 @@ private:
             if (s.shortfall[std::size_t(r)] > 1e-6)
                 note("  binds: " + name + " cannot be met by the relaxation (with " +
                      Fixed(p.safety[std::size_t(r)], 1) + " Gy safety" +
-                     (JudgedPerPixel(r, p.criteria[std::size_t(r)]) ? "" : ", the mean of the hottest part held to the limit") +
+                     (JudgedPerPixel(r, p.criteria[std::size_t(r)])
+                          ? ""
+                          : ", the mean of the hottest part held to the limit") +
                      "); short by " + Fixed(s.shortfall[std::size_t(r)]) + " Gy");
             else if (s.price[std::size_t(r)] > 1e-9)
                 note("  binds: " + name + ", objective falls by " + Fixed(s.price[std::size_t(r)], 4) +
@@ -218,7 +226,8 @@ private:
             beams.resize(std::min(beams.size(), std::size_t(m_options.maxSteps)));
         }
         if (beams.empty()) return;
-        std::vector<TProgramStep> program = Program(beams, reduced.solution.solved ? reduced.solution.minutes : std::vector<double>());
+        std::vector<TProgramStep> program =
+            Program(beams, reduced.solution.solved ? reduced.solution.minutes : std::vector<double>());
         judge(program, "rounded minutes of the reduction");
         // A program that already meets everything still gets whole minutes from the integer
         // program on its own fields, which may give less healthy-tissue dose.
@@ -238,8 +247,9 @@ private:
                         program.push_back(poolProgram[k]);
                         program.back().Minutes = std::clamp(int(std::lround(s.minutes[k])), 1, 100);
                     }
-                note("  chose " + std::to_string(program.size()) + " of the pool's " + std::to_string(poolProgram.size()) +
-                     " beams in whole minutes (shortfall " + Fixed(MaxOf(s.shortfall)) + " Gy)");
+                note("  chose " + std::to_string(program.size()) + " of the pool's " +
+                     std::to_string(poolProgram.size()) + " beams in whole minutes (shortfall " +
+                     Fixed(MaxOf(s.shortfall)) + " Gy)");
                 judge(program, "chosen steps");
                 if (m_result.met || program.empty()) return;
             }
@@ -262,13 +272,15 @@ private:
                 }
             const bool dropped = next.size() != program.size();
             program = next;
-            const JuryOutcome& run = judge(program, "whole minutes on the run's own fields (shortfall " + Fixed(MaxOf(s.shortfall)) + " Gy)");
+            const JuryOutcome& run = judge(
+                program, "whole minutes on the run's own fields (shortfall " + Fixed(MaxOf(s.shortfall)) + " Gy)");
             if (run.allMet()) return;
             if (!s.feasible() && repair > 0 && !dropped) return;  // these beams cannot do it in whole minutes
             // What the run misses, the next solve keeps clear of.
             std::array<double, 5> safety = whole.safety;
             for (int r = 0; r < kRegionCount; ++r)
-                if (!run.verdicts[std::size_t(r)].met) safety[std::size_t(r)] += -run.verdicts[std::size_t(r)].margin + 0.05;
+                if (!run.verdicts[std::size_t(r)].met)
+                    safety[std::size_t(r)] += -run.verdicts[std::size_t(r)].margin + 0.05;
             if (dropped) whole = ExactProblem(program, exact);
             whole.safety = safety;
         }
@@ -279,8 +291,9 @@ private:
         std::string failed;
         for (int r = 0; r < kRegionCount; ++r)
             if (!m_lastRun.verdicts[std::size_t(r)].met)
-                failed += std::string(failed.empty() ? "; fails " : ", ") + std::string(kRegionNamesEnglish[std::size_t(r)]) +
-                          " by " + Fixed(-m_lastRun.verdicts[std::size_t(r)].margin) + " Gy";
+                failed += std::string(failed.empty() ? "; fails " : ", ") +
+                          std::string(kRegionNamesEnglish[std::size_t(r)]) + " by " +
+                          Fixed(-m_lastRun.verdicts[std::size_t(r)].margin) + " Gy";
         note("  " + what + ", " + std::to_string(program.size()) + " steps: the jury's run meets " +
              std::to_string(CriteriaMet(m_lastRun.verdicts)) + " of 5" + failed + "; objective " +
              Fixed(HealthyObjective(program, m_lastRun.dose), 3));
@@ -296,7 +309,8 @@ private:
             if (const int r = m_pixels.regionOfCell[c]; r >= 0) sum[std::size_t(r)] += cells[c];
         double objective = 0;
         for (int r : {kOrganAtRisk1, kOrganAtRisk2, kOtherTissue})
-            if (m_pixels.regionCount[std::size_t(r)]) objective += sum[std::size_t(r)] / m_pixels.regionCount[std::size_t(r)];
+            if (m_pixels.regionCount[std::size_t(r)])
+                objective += sum[std::size_t(r)] / m_pixels.regionCount[std::size_t(r)];
         for (const TProgramStep& s : program) objective += kMinuteWeight * s.Minutes;
         return objective;
     }
@@ -322,7 +336,7 @@ private:
         }
         note(std::string(m_result.cancelled ? "cancelled; " : "") +
              (m_result.met ? "found a program that the jury's run confirms, objective " + Fixed(m_result.objective, 3)
-                          : "found no program within the limits that meets every criterion"));
+                           : "found no program within the limits that meets every criterion"));
         return m_result;
     }
 
@@ -339,7 +353,9 @@ private:
 
 }  // namespace
 
-PlanResult FindPlan(const Picture& patient, const PlanOptions& options) { return Search(patient, options).run(); }
+PlanResult FindPlan(const Picture& patient, const PlanOptions& options) {
+    return Search(patient, options).run();
+}
 
 std::string PlanReport(const PlanResult& result, const PlanOptions& options) {
     std::string s = "Plan search: at most " + std::to_string(options.maxSteps) + " steps, beams";
@@ -351,8 +367,10 @@ std::string PlanReport(const PlanResult& result, const PlanOptions& options) {
          formatGeneral(kMinuteWeight) + " per minute.\n\n";
     for (const std::string& line : result.log) s += line + "\n";
     s += "\n";
-    s += result.met ? "RESULT: the jury's run meets all five criteria.\n" : "RESULT: found no program within the limits that meets all five criteria; the best found:\n";
-    for (std::size_t k = 0; k < result.program.size(); ++k) s += "  step " + std::to_string(k + 1) + ": " + StepText(result.program[k]) + "\n";
+    s += result.met ? "RESULT: the jury's run meets all five criteria.\n"
+                    : "RESULT: found no program within the limits that meets all five criteria; the best found:\n";
+    for (std::size_t k = 0; k < result.program.size(); ++k)
+        s += "  step " + std::to_string(k + 1) + ": " + StepText(result.program[k]) + "\n";
     for (int r = 0; r < kRegionCount; ++r) {
         const CriterionVerdict& v = result.verdicts[std::size_t(r)];
         s += "  " + CriterionName(r, options.criteria[std::size_t(r)]) + ": " + Fixed(v.value, 3) + " Gy, " +

@@ -12,15 +12,15 @@ namespace beamlab::planning {
 
 /// What the finder found and how.
 struct PlanResult {
-    bool met = false;                          ///< the jury's run of `program` meets every criterion
-    std::vector<TProgramStep> program;         ///< the best program found (may be empty)
+    bool met = false;                            ///< the jury's run of `program` meets every criterion
+    std::vector<TProgramStep> program;           ///< the best program found (may be empty)
     std::array<CriterionVerdict, 5> verdicts{};  ///< JudgeDose of the jury's run of `program`
-    double objective = 0;                      ///< the healthy-tissue objective of the jury's run of `program`
+    double objective = 0;                        ///< the healthy-tissue objective of the jury's run of `program`
     int candidates = 0;
-    MinutesSolution relaxation;                ///< the minutes over all candidates, no step limit
-    std::vector<std::string> log;              ///< what was tried, one line each
-    double seconds = 0;                        ///< wall-clock time of the search
-    bool cancelled = false;                    ///< options.cancel ended the search early
+    MinutesSolution relaxation;    ///< the minutes over all candidates, no step limit
+    std::vector<std::string> log;  ///< what was tried, one line each
+    double seconds = 0;            ///< wall-clock time of the search
+    bool cancelled = false;        ///< options.cancel ended the search early
 };
 
 /// Searches a program of at most options.maxSteps steps for the patient picture whose jury run

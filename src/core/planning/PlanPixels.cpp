@@ -13,7 +13,8 @@ std::vector<signed char> RegionMap(const Picture& regions) {
     for (int x = 0; x < DoseGrid::kWidth; ++x)
         for (int y = 0; y < DoseGrid::kHeight; ++y) {
             const Picture::Rgb c = regions.pixel(x, y);
-            if (!IsOutside(c.r, c.g, c.b)) map[std::size_t(x) * DoseGrid::kHeight + y] = static_cast<signed char>(RegionOf(c.r, c.g, c.b));
+            if (!IsOutside(c.r, c.g, c.b))
+                map[std::size_t(x) * DoseGrid::kHeight + y] = static_cast<signed char>(RegionOf(c.r, c.g, c.b));
         }
     return map;
 }

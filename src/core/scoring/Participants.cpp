@@ -76,9 +76,12 @@ ParticipantSearch FindParticipants(const fs::path& root, const std::string& pick
                                             [&](const fs::path& f) { return f.filename().string() == pick; });
             if (named != p.programs.end()) p.counted = int(named - p.programs.begin());
         }
-        if (p.programs.empty()) p.noCountedFile = p.folder.string() + ": no program file";
-        else if (p.counted < 0 && !pick.empty()) p.noCountedFile = (p.folder / pick).string() + ": no such file";
-        else if (p.counted < 0) p.noCountedFile = p.folder.string() + ": no readable program file";
+        if (p.programs.empty())
+            p.noCountedFile = p.folder.string() + ": no program file";
+        else if (p.counted < 0 && !pick.empty())
+            p.noCountedFile = (p.folder / pick).string() + ": no such file";
+        else if (p.counted < 0)
+            p.noCountedFile = p.folder.string() + ": no readable program file";
         search.participants.push_back(std::move(p));
     }
     std::sort(search.participants.begin(), search.participants.end(),

@@ -7,16 +7,16 @@ namespace beamlab::scoring {
 
 /// One participant of a competition: a direct sub-folder of the competition folder.
 struct Participant {
-    std::string name;                              ///< the folder's name, as the window made it
+    std::string name;  ///< the folder's name, as the window made it
     std::filesystem::path folder;
-    std::vector<std::filesystem::path> programs;   ///< its program files, by name
+    std::vector<std::filesystem::path> programs;  ///< its program files, by name
     /// Index into `programs` of the file that counts for the ranking; -1 when none does.
     int counted = -1;
     std::string noCountedFile;  ///< why no file counts: "FOLDER: no program file", "FILE: no such file"
 };
 
 struct ParticipantSearch {
-    std::string error;  ///< empty when the competition folder could be read
+    std::string error;                      ///< empty when the competition folder could be read
     std::vector<Participant> participants;  ///< by folder name
 };
 

@@ -96,8 +96,9 @@ std::string RankingTable(const std::vector<ProgramScore>& scores, const ReportIn
 }
 
 std::string FilesTable(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
-    std::string h = "<table class=\"files\">\n<tr><th>Participant</th><th>Program</th><th>Counted</th><th>Steps</th>"
-                    "<th>Time (min)</th><th>Result</th></tr>\n";
+    std::string h =
+        "<table class=\"files\">\n<tr><th>Participant</th><th>Program</th><th>Counted</th><th>Steps</th>"
+        "<th>Time (min)</th><th>Result</th></tr>\n";
     for (const ProgramScore& s : scores) {
         h += "<tr><td>" + HtmlEscape(s.participant) + "</td><td>" + (s.file.empty() ? "" : ProgramLink(s, info)) +
              "</td><td>" + (s.counted ? "yes" : "no") + "</td>";
@@ -115,9 +116,10 @@ std::string FilesTable(const std::vector<ProgramScore>& scores, const ReportInfo
 }  // namespace
 
 std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
-    std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                    "<title>BeamLab scoring</title>\n<style>" +
-                    std::string(kStyle) + "</style>\n</head>\n<body>\n";
+    std::string h =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<title>BeamLab scoring</title>\n<style>" +
+        std::string(kStyle) + "</style>\n</head>\n<body>\n";
     h += "<h1>BeamLab &ndash; scoring of the competition</h1>\n";
     h += "<p class=\"meta\">Competition folder: " + HtmlEscape(info.root.string()) + "</p>\n";
     h += "<p class=\"meta\">Scored: " + HtmlEscape(info.date) + "</p>\n";
@@ -136,7 +138,8 @@ std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo
 
 std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
     std::string errors;
-    for (const auto& [name, text] : {std::pair{"scores.csv", ScoresCsv(scores)}, std::pair{"report.html", ReportHtml(scores, info)}})
+    for (const auto& [name, text] :
+         {std::pair{"scores.csv", ScoresCsv(scores)}, std::pair{"report.html", ReportHtml(scores, info)}})
         if (const std::string error = WriteFileAtomically(info.outDir / name, text); !error.empty())
             errors += (errors.empty() ? "" : "\n") + error;
     return errors;
@@ -145,8 +148,9 @@ std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const Repo
 std::string ReportCommandLine(const std::vector<std::string>& args) {
     std::string line = "beamlab-eval";
     for (const std::string& a : args) {
-        const bool plain = !a.empty() && a.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                             "0123456789-_./=+:,@%") == std::string::npos;
+        const bool plain = !a.empty() && a.find_first_not_of(
+                                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                             "0123456789-_./=+:,@%") == std::string::npos;
         if (plain) {
             line += " " + a;
             continue;

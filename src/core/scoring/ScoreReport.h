@@ -9,10 +9,10 @@
 namespace beamlab::scoring {
 
 struct ReportInfo {
-    std::string date;                   ///< when the scoring ran, as it should be shown
-    std::string command;                ///< the command line that produced the report
-    std::filesystem::path root;         ///< the competition folder
-    std::filesystem::path outDir;       ///< where the report lies: links are relative to it
+    std::string date;              ///< when the scoring ran, as it should be shown
+    std::string command;           ///< the command line that produced the report
+    std::filesystem::path root;    ///< the competition folder
+    std::filesystem::path outDir;  ///< where the report lies: links are relative to it
     DoseCriteriaSet criteria = kDoseCriteria;
 };
 

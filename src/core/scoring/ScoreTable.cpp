@@ -32,8 +32,10 @@ std::string ScoresCsv(const std::vector<ProgramScore>& scores) {
         for (const TRegionStats& st : s.evaluation.stats)
             for (double v : {st.Mean, st.StdDev, st.Min, st.Max}) csv += "," + ExactNumber(v);
         for (const CriterionVerdict& v : s.verdicts) {
-            if (v.empty) csv += ",,yes,";
-            else csv += "," + ExactNumber(v.value) + "," + (v.met ? "yes" : "no") + "," + ExactNumber(v.margin);
+            if (v.empty)
+                csv += ",,yes,";
+            else
+                csv += "," + ExactNumber(v.value) + "," + (v.met ? "yes" : "no") + "," + ExactNumber(v.margin);
         }
         csv += "," + std::to_string(s.criteriaMet) + "," + ExactNumber(s.smallestRelativeMargin) + "," +
                (s.ranked() ? std::to_string(s.rank) : "") + "\n";

@@ -46,18 +46,6 @@ bool parseInt(std::string_view tok, std::int32_t& out) {
 
 namespace {
 
-/// Text n of the table with %1, %2, … replaced by the arguments.
-std::string fillIn(const TextTable& texts, int n, std::initializer_list<std::string> args) {
-    std::string out = texts.textOf(n);
-    int k = 1;
-    for (const std::string& a : args) {
-        const std::string mark = "%" + std::to_string(k++);
-        for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + a.size()))
-            out.replace(at, mark.size(), a);
-    }
-    return out;
-}
-
 /// The length of the UTF-8 sequence at `s[i]` and its code point; 0 when it is no valid sequence.
 std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -111,17 +99,31 @@ std::string VisibleText(std::string_view text) {
 std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& texts) {
     std::string what;
     switch (r.problem) {
-        case ProgramFileProblem::None: return {};
-        case ProgramFileProblem::CannotOpen: what = fillIn(texts, 510, {r.detail}); break;
-        case ProgramFileProblem::CannotRead: what = fillIn(texts, 511, {}); break;
-        case ProgramFileProblem::TooLarge: what = fillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)}); break;
-        case ProgramFileProblem::TooManySteps: what = fillIn(texts, 513, {std::to_string(kMaxProgramSteps)}); break;
-        case ProgramFileProblem::WrongCount: what = fillIn(texts, 514, {std::to_string(r.count)}); break;
-        case ProgramFileProblem::NotInteger: what = fillIn(texts, 515, {r.detail}); break;
+        case ProgramFileProblem::None:
+            return {};
+        case ProgramFileProblem::CannotOpen:
+            what = FillIn(texts, 510, {r.detail});
+            break;
+        case ProgramFileProblem::CannotRead:
+            what = FillIn(texts, 511, {});
+            break;
+        case ProgramFileProblem::TooLarge:
+            what = FillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)});
+            break;
+        case ProgramFileProblem::TooManySteps:
+            what = FillIn(texts, 513, {std::to_string(kMaxProgramSteps)});
+            break;
+        case ProgramFileProblem::WrongCount:
+            what = FillIn(texts, 514, {std::to_string(r.count)});
+            break;
+        case ProgramFileProblem::NotInteger:
+            what = FillIn(texts, 515, {r.detail});
+            break;
         case ProgramFileProblem::OutOfRange: {
             const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
-            what = fillIn(texts, 516, {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
-                                       std::to_string(range.max)});
+            what = FillIn(texts, 516,
+                          {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
+                           std::to_string(range.max)});
             break;
         }
     }
@@ -130,19 +132,10 @@ std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& text
 
 namespace {
 
-const TextTable& englishTexts() {
-    static const TextTable english = [] {
-        TextTable t;
-        t.choose(int(Language::English));
-        return t;
-    }();
-    return english;
-}
-
 ProgramFileResult failure(ProgramFileResult r) {
     r.ok = false;
     r.steps.clear();
-    r.error = ProgramFileMessage(r, englishTexts());
+    r.error = ProgramFileMessage(r, EnglishTexts());
     return r;
 }
 
@@ -228,53 +221,6 @@ ProgramFileResult ReadProgramFile(const std::filesystem::path& path) {
         return failure(std::move(res));
     }
     return ParseProgramFile(text, path.string());
-}
-
-FileWriteResult WriteFileSafely(const std::filesystem::path& path, std::string_view bytes) {
-    FileWriteResult res;
-    res.fileName = path.string();
-    std::filesystem::path tmp = path;
-    tmp += ".tmp~";
-    {
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) {
-            res.problem = WriteProblem::CannotCreate;
-            res.reason = std::strerror(errno);
-            return res;
-        }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        const bool flushed = std::fflush(f) == 0;
-        const bool closed = std::fclose(f) == 0;
-        if (!written || !flushed || !closed) {
-            std::error_code ignore;
-            std::filesystem::remove(tmp, ignore);
-            res.problem = WriteProblem::CannotWrite;
-            return res;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ignore;
-        std::filesystem::remove(tmp, ignore);
-        res.problem = WriteProblem::CannotReplace;
-        res.reason = ec.message();
-    }
-    return res;
-}
-
-std::string FileWriteMessage(const FileWriteResult& r, const TextTable& texts) {
-    switch (r.problem) {
-        case WriteProblem::None: return {};
-        case WriteProblem::CannotCreate: return r.fileName + ": " + fillIn(texts, 517, {r.reason});
-        case WriteProblem::CannotWrite: return r.fileName + ": " + fillIn(texts, 518, {});
-        case WriteProblem::CannotReplace: return r.fileName + ": " + fillIn(texts, 519, {r.reason});
-    }
-    return {};
-}
-
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    return FileWriteMessage(WriteFileSafely(path, bytes), englishTexts());
 }
 
 std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/data/TextTable.h"
+#include "core/io/AtomicFile.h"
 #include "core/treatment/ProgramStep.h"
 
 namespace beamlab {
@@ -17,13 +18,22 @@ std::string FormatProgramFile(const std::vector<TProgramStep>& steps);
 inline constexpr std::uintmax_t kMaxProgramFileBytes = 1'000'000;
 inline constexpr std::size_t kMaxProgramSteps = 10'000;
 
-enum class ProgramFileProblem { None, CannotOpen, CannotRead, TooLarge, TooManySteps, WrongCount, NotInteger, OutOfRange };
+enum class ProgramFileProblem {
+    None,
+    CannotOpen,
+    CannotRead,
+    TooLarge,
+    TooManySteps,
+    WrongCount,
+    NotInteger,
+    OutOfRange
+};
 
 struct ProgramFileResult {
     bool ok = false;
     std::vector<TProgramStep> steps;
-    int line = 0;        ///< 1-based line of the error, 0 when the file as a whole failed
-    std::string error;   ///< one line in English: "FILE:LINE: what"
+    int line = 0;       ///< 1-based line of the error, 0 when the file as a whole failed
+    std::string error;  ///< one line in English: "FILE:LINE: what"
     // What went wrong, for the message in the interface's language (ProgramFileMessage).
     ProgramFileProblem problem = ProgramFileProblem::None;
     std::string fileName;
@@ -53,22 +63,6 @@ std::string VisibleText(std::string_view text);
 /// Writes `steps` to `path` through a temporary file renamed into place, so a failed write never
 /// leaves a truncated file. Returns an empty string on success, else the error.
 std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps);
-
-enum class WriteProblem { None, CannotCreate, CannotWrite, CannotReplace };
-
-struct FileWriteResult {
-    WriteProblem problem = WriteProblem::None;
-    std::string fileName;
-    std::string reason;  ///< the system's reason, where it gives one
-    bool ok() const { return problem == WriteProblem::None; }
-};
-
-/// Writes bytes to `path` through a temporary file in the same folder and a rename.
-FileWriteResult WriteFileSafely(const std::filesystem::path& path, std::string_view bytes);
-/// The error of a failed write in the language of `texts`: "FILE: what"; "" when it succeeded.
-std::string FileWriteMessage(const FileWriteResult& result, const TextTable& texts);
-/// WriteFileSafely with its error in English ("" on success).
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 /// The proposed name for the next program file: N + 101 without its first digit, + ".sug".
 std::string ProposedProgramFileName(int existingProgramFiles);

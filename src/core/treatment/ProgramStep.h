@@ -8,14 +8,14 @@ namespace beamlab {
 /// One step of an irradiation program: the raw positions of the beam controls and the minutes.
 /// The field order is the order of the numbers on a program-file line.
 struct TProgramStep {
-    std::int32_t BeamType = 0;       ///< 0 = 6 MV, 1 = 15 MV, 2 = proton
-    std::int32_t CrossXPos = 225;    ///< horizontal crosshair bar, 0..450 (225 = centre)
-    std::int32_t CrossYPos = 225;    ///< vertical crosshair bar, 0..450 (0 = top)
-    std::int32_t AnglePos = 0;       ///< angle bar, −180..180
-    std::int32_t Slit = 5;           ///< mm, 5..30
-    std::int32_t ProtonEnergy = 150; ///< MeV, 50..240
-    std::int32_t Spread = 2;         ///< 0.5 % steps, 0..4
-    std::int32_t Minutes = 0;        ///< 0..100
+    std::int32_t BeamType = 0;        ///< 0 = 6 MV, 1 = 15 MV, 2 = proton
+    std::int32_t CrossXPos = 225;     ///< horizontal crosshair bar, 0..450 (225 = centre)
+    std::int32_t CrossYPos = 225;     ///< vertical crosshair bar, 0..450 (0 = top)
+    std::int32_t AnglePos = 0;        ///< angle bar, −180..180
+    std::int32_t Slit = 5;            ///< mm, 5..30
+    std::int32_t ProtonEnergy = 150;  ///< MeV, 50..240
+    std::int32_t Spread = 2;          ///< 0.5 % steps, 0..4
+    std::int32_t Minutes = 0;         ///< 0..100
 
     std::array<std::int32_t, 8> fields() const {
         return {BeamType, CrossXPos, CrossYPos, AnglePos, Slit, ProtonEnergy, Spread, Minutes};
@@ -32,20 +32,12 @@ struct FieldRange {
     std::int32_t min, max;
 };
 inline constexpr std::array<FieldRange, 8> kStepFieldRanges = {{{"beam type", 0, 2},
-                                                                 {"crosshair x", 0, 450},
-                                                                 {"crosshair y", 0, 450},
-                                                                 {"angle", -180, 180},
-                                                                 {"slit", 5, 30},
-                                                                 {"proton energy", 50, 240},
-                                                                 {"energy spread", 0, 4},
-                                                                 {"minutes", 0, 100}}};
-
-/// True when every field lies within its control's range.
-inline bool StepInRange(const TProgramStep& s) {
-    const auto f = s.fields();
-    for (std::size_t k = 0; k < f.size(); ++k)
-        if (f[k] < kStepFieldRanges[k].min || f[k] > kStepFieldRanges[k].max) return false;
-    return true;
-}
+                                                                {"crosshair x", 0, 450},
+                                                                {"crosshair y", 0, 450},
+                                                                {"angle", -180, 180},
+                                                                {"slit", 5, 30},
+                                                                {"proton energy", 50, 240},
+                                                                {"energy spread", 0, 4},
+                                                                {"minutes", 0, 100}}};
 
 }  // namespace beamlab

@@ -9,7 +9,9 @@ void Picture::fill(Rgb c) {
     for (int y = 0; y < m_height; ++y) {
         std::uint8_t* p = row(y);
         for (int x = 0; x < m_width; ++x, p += 3) {
-            p[0] = c.b; p[1] = c.g; p[2] = c.r;
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
         }
     }
 }

@@ -30,7 +30,9 @@ public:
     }
     void setPixel(int x, int y, Rgb c) {
         std::uint8_t* p = row(y) + x * 3;
-        p[0] = c.b; p[1] = c.g; p[2] = c.r;
+        p[0] = c.b;
+        p[1] = c.g;
+        p[2] = c.r;
     }
     void fill(Rgb c);
     /// Copies the whole of `src` with its top-left corner at (x, y), clipped to this picture.

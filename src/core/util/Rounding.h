@@ -13,9 +13,13 @@ inline double roundHalfEvenD(double x) {
     return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
 }
 
-inline int roundHalfEven(double x) { return static_cast<int>(roundHalfEvenD(x)); }
+inline int roundHalfEven(double x) {
+    return static_cast<int>(roundHalfEvenD(x));
+}
 
 /// Toward zero.
-inline int truncToInt(double x) { return static_cast<int>(x); }
+inline int truncToInt(double x) {
+    return static_cast<int>(x);
+}
 
 }  // namespace beamlab

@@ -1,10 +1,11 @@
-#include "core/evaluation/JpegWriter.h"
+#include "core/io/JpegWriter.h"
+
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
-#include "core/treatment/ProgramFile.h"
+#include "core/io/AtomicFile.h"
 
 namespace beamlab {
 
