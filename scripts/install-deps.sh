@@ -13,7 +13,6 @@ packages=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libglpk-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglpk-dev
   fonts-liberation
   # the hu_HU.UTF-8 test pass
   locales
