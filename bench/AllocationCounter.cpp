@@ -1,5 +1,5 @@
-// The replaceable global allocation functions, counting every call. Only this benchmark binary
-// links them; the program itself allocates through the standard ones.
+// The replaceable global allocation functions, counting every call. Only the benchmark and the
+// allocation test link them; the program itself allocates through the standard ones.
 #include "AllocationCounter.h"
 
 #include <atomic>

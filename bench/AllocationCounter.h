@@ -1,5 +1,5 @@
 #pragma once
-// Counts heap allocations of this benchmark binary, so a benchmark can report them per iteration.
+// Counts heap allocations of the binary that links it (the benchmark, the allocation test).
 
 namespace beamlab::bench {
 

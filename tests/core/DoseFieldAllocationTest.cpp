@@ -1,44 +1,12 @@
 // A field evaluation must not touch the heap: every beam change ends in one. This program
-// replaces the global allocation functions to count calls, so it runs as a test binary of its own.
+// links the benchmark's counting allocation functions, so it runs as a test binary of its own.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCounter.h"
 #include "TestSupport.h"
 #include "core/display/RoomView.h"
 #include "core/physics/DoseFieldEngine.h"
 #include "core/physics/DoseFieldFast.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-
-void* countedAllocation(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return countedAllocation(size);
-}
-void* operator new[](std::size_t size) {
-    return countedAllocation(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace beamlab {
 namespace {
@@ -59,9 +27,9 @@ TEST(DoseFieldEngine, EvaluatesWithoutAllocating) {
                 step.CrossXPos = ViewGeometry::kCrossReach + (angle == 45 ? 215 : 0);
                 sim->LoadStep(step);  // may allocate: texts, curves
                 const FieldInputs in = sim->fieldInputs();
-                const long long before = allocations.load();
+                const long long before = bench::allocationCount();
                 ComputeDoseRateField(in, grid, engine);
-                during += allocations.load() - before;
+                during += bench::allocationCount() - before;
                 ++evaluations;
                 ASSERT_FALSE(engine.lastStats().literal);
                 ASSERT_GT(engine.lastStats().fanPixels, 0);
@@ -69,9 +37,9 @@ TEST(DoseFieldEngine, EvaluatesWithoutAllocating) {
     EXPECT_EQ(evaluations, 24);
     EXPECT_EQ(during, 0) << "heap allocations in " << evaluations << " evaluations, the first included";
     // The count is real: the convenience form builds a workspace of its own.
-    const long long before = allocations.load();
+    const long long before = bench::allocationCount();
     ComputeDoseRateField(sim->fieldInputs(), grid);
-    EXPECT_GT(allocations.load(), before);
+    EXPECT_GT(bench::allocationCount(), before);
 }
 
 }  // namespace
