@@ -80,7 +80,7 @@ const int fieldPairsRegistered = registerFieldPairs();
 void ContourBuild(benchmark::State& state) {
     const auto sim = simulationAt(0, 5, 0);
     for (auto _ : state) {
-        Contour c = BuildContour(sim->Image2);
+        Contour c = BuildContour(sim->filter().shownPatient());
         benchmark::DoNotOptimize(c.count);
     }
 }
@@ -90,8 +90,8 @@ BENCHMARK(ContourBuild)->Unit(benchmark::kMillisecond);
 void BeamEvaluation(benchmark::State& state) {
     const auto sim = simulationAt(0, 30, 0);
     for (auto _ : state) {
-        sim->button1Click();
-        benchmark::DoNotOptimize(sim->ScaleMax);
+        sim->evaluateBeam();
+        benchmark::DoNotOptimize(sim->ScaleMax());
     }
 }
 BENCHMARK(BeamEvaluation)->Unit(benchmark::kMillisecond);
@@ -99,11 +99,11 @@ BENCHMARK(BeamEvaluation)->Unit(benchmark::kMillisecond);
 void EvaluationWithCurves(benchmark::State& state) {
     const auto sim = simulationAt(0, 30, 0);
     sim->setMinutes(10);
-    sim->bitBtn1Click();
-    while (sim->IrradiationRunning) sim->timer2Tick();
+    sim->startIrradiation();
+    while (sim->irradiation().IrradiationRunning()) sim->countdownTick();
     for (auto _ : state) {
         sim->evaluate();
-        benchmark::DoNotOptimize(sim->RegionEvaluation.maxRegionDose);
+        benchmark::DoNotOptimize(sim->evaluation().RegionEvaluation().maxRegionDose);
     }
 }
 BENCHMARK(EvaluationWithCurves)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ struct Prepared {
     std::vector<TProgramStep> steps;
     Prepared() {
         started.startUpHeadless();
-        pixels = SelectPlanPixels(started.Regions, options.otherTissueStride);
+        pixels = SelectPlanPixels(started.filter().Regions(), options.otherTissueStride);
         steps = GenerateCandidates(started, pixels, options);
     }
 };

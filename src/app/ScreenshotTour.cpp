@@ -120,7 +120,7 @@ void waitForRunEnd(MainWindow& window, int limitMs) {
     QElapsedTimer t;
     t.start();
     const beamlab::Simulation& sim = window.simulation();
-    while ((sim.programRunActive() || sim.IrradiationRunning) && t.elapsed() < limitMs) pause(100);
+    while ((sim.program().runActive() || sim.irradiation().IrradiationRunning()) && t.elapsed() < limitMs) pause(100);
 }
 
 /// A proton beam from the upper left aimed at tumour 1.
@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     beamlab::Simulation& sim = window->simulation();
     auto irradiate = [&](int minutes) {
         sim.setMinutes(minutes);
-        if (sim.bitBtn1Click())
-            while (sim.IrradiationRunning) sim.timer2Tick();
+        if (sim.startIrradiation())
+            while (sim.irradiation().IrradiationRunning()) sim.countdownTick();
         window->syncControls();
     };
     irradiate(8);

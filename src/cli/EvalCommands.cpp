@@ -169,8 +169,9 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     Simulation sim(LoadPatientPicture());
     sim.startUpHeadless();
     sim.LoadStep(step);
-    if (o.flags.count("reference")) ComputeDoseRateFieldLiteral(sim.fieldInputs(), sim.DoseRate);
-    writeOutputs({{dir / "dose_rate.csv", gridCsv(sim.DoseRate)}});
+    DoseGrid field = sim.beam().DoseRate();
+    if (o.flags.count("reference")) ComputeDoseRateFieldLiteral(sim.fieldInputs(), field);
+    writeOutputs({{dir / "dose_rate.csv", gridCsv(field)}});
     return 0;
 }
 
@@ -207,7 +208,7 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
     Simulation sim(LoadPatientPicture());
     sim.startUpHeadless();
-    sim.JuryMode = o.flags.count("jury") > 0;
+    sim.setJuryMode(o.flags.count("jury") > 0);
     sim.replaceProgram(file.steps);
     sim.runProgramHeadless();
     sim.evaluate();
@@ -215,10 +216,10 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
     // Fonts need a GUI application object; the headless tool uses the offscreen platform.
     const HeadlessGui gui;
     const Picture picture =
-        render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts, sim.DoseCriteria));
+        render::ToPicture(render::RenderEvaluationPicture(&sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria()));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
-    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.PatientDose)},
-                  {dir / "stats.csv", statsCsv(sim.RegionEvaluation)},
+    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.irradiation().PatientDose())},
+                  {dir / "stats.csv", statsCsv(sim.evaluation().RegionEvaluation())},
                   {dir / "evaluation.jpg", std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())}});
     return 0;
 }

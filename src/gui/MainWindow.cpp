@@ -71,13 +71,13 @@ MainWindow::~MainWindow() {
 }
 
 QString MainWindow::text(int n) const {
-    return QString::fromStdString(m_sim->texts.textOf(n));
+    return QString::fromStdString(m_sim->texts().textOf(n));
 }
 
 void MainWindow::createDialogs() {
-    if (!m_aboutBox) m_aboutBox = new AboutBox(m_sim->texts, this);
+    if (!m_aboutBox) m_aboutBox = new AboutBox(m_sim->texts(), this);
     // The help window is not owned by the main window, so that it can stand beside it.
-    if (!m_helpDlg) m_helpDlg = new HelpDlg(m_sim->texts, nullptr);
+    if (!m_helpDlg) m_helpDlg = new HelpDlg(m_sim->texts(), nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +134,7 @@ void MainWindow::FormActivate() {
 void MainWindow::Timer1Timer() {
     if (!w.Label5->isHidden()) makeRotatedHeading();
     m_timer1->stop();
-    m_sim->timer1Tick();
+    m_sim->activationTick();
     // Every jury load starts from here, as `beamlab-eval run --jury` starts from its start-up.
     if (m_identification.juryAccess && !m_startedState) m_startedState = std::make_unique<Simulation>(*m_sim);
     syncControls();
@@ -198,7 +198,7 @@ void MainWindow::ApplyTexts() {
         const QSignalBlocker block(w.ListBox1);
         w.ListBox1->clear();
         w.ListBox1->addItems({text(155), text(156), text(157)});
-        w.ListBox1->setCurrentRow(m_sim->controls.beamList);
+        w.ListBox1->setCurrentRow(m_sim->beam().controls().beamList);
     }
 
     // Program grid: a fixed header row and one empty row.
@@ -256,15 +256,15 @@ void MainWindow::ApplyTexts() {
 // Identification
 
 bool MainWindow::identify() {
-    PasswordDlg dialog([this](int n) { return m_sim->texts.textOf(n); }, this);
+    PasswordDlg dialog([this](int n) { return m_sim->texts().textOf(n); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
     const std::filesystem::path settingsFile = JurySettingsFile(m_programFolder, systemSettingsFile());
     const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
-    m_sim->JuryMode = m_identification.juryMode;
-    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104)));
-    m_sim->controls.beamList = 0;
+    m_sim->setJuryMode(m_identification.juryMode);
+    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts().textOf(104)));
+    m_sim->resetBeamList();
 
     // Installed read-only (under /usr), the participants work in the user's data folder; the
     // title says where, since it is not beside the program as the manual tells.
@@ -319,17 +319,17 @@ bool MainWindow::programFolderWritable() const {
 // Messages, menus and closing
 
 void MainWindow::notice(const std::string& message) {
-    const QString caption = QString::fromUtf8(m_sim->texts.textOfZ(7));
+    const QString caption = QString::fromStdString(m_sim->texts().textOf(7));
     dialogs().notice(this, caption, QString::fromStdString(message));
 }
 
 bool MainWindow::question(const std::string& message) {
-    const QString caption = QString::fromUtf8(m_sim->texts.textOfZ(9));
+    const QString caption = QString::fromStdString(m_sim->texts().textOf(9));
     return dialogs().question(this, caption, QString::fromStdString(message));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_closeWithoutQuestion && !question(m_sim->texts.textOf(8))) {
+    if (!m_closeWithoutQuestion && !question(m_sim->texts().textOf(8))) {
         event->ignore();
         return;
     }

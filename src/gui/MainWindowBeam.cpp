@@ -64,7 +64,7 @@ void MainWindow::connectBeamHandlers() {
         syncControls();
     });
     connect(w.ScrollBar4, &ScrollBar::scrollEnded, this, [this] {
-        m_sim->scrollBar4Scroll(true);
+        m_sim->angleScrolled(true);
         syncControls();
     });
 
@@ -73,7 +73,7 @@ void MainWindow::connectBeamHandlers() {
         syncControls();
     });
     connect(w.ScrollBar3, &ScrollBar::scrollEnded, this, [this] {
-        m_sim->scrollBar3Scroll(true);
+        m_sim->energyScrolled(true);
         syncControls();
     });
 
@@ -81,7 +81,7 @@ void MainWindow::connectBeamHandlers() {
     connect(w.UpDown2, &UpDown::positionChanged, this, [this](int p) { w.Edit6->setText(QString::number(p)); });
     connect(w.Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { Edit6Change(t.toInt()); });
     connect(w.UpDown2, &UpDown::mouseUp, this, [this] {
-        m_sim->upDown2MouseUp();
+        m_sim->slitReleased();
         syncControls();
     });
     connect(w.UpDown1, &UpDown::positionChanged, this, [this](int p) { w.Edit4->setText(QString::number(p)); });
@@ -111,16 +111,16 @@ void MainWindow::connectBeamHandlers() {
 // Handlers
 
 void MainWindow::ListBox1Click(int index) {
-    m_sim->listBox1Click(index);
+    m_sim->selectBeamKind(index);
     syncControls();
 }
 
 void MainWindow::ScrollBar1Scroll(bool endScroll) {
-    crosshairScroll(w.ScrollBar1, endScroll, &Simulation::scrollBar1Scroll);
+    crosshairScroll(w.ScrollBar1, endScroll, &Simulation::scrollCrossX);
 }
 
 void MainWindow::ScrollBar2Scroll(bool endScroll) {
-    crosshairScroll(w.ScrollBar2, endScroll, &Simulation::scrollBar2Scroll);
+    crosshairScroll(w.ScrollBar2, endScroll, &Simulation::scrollCrossY);
 }
 
 void MainWindow::crosshairScroll(ScrollBar* bar, bool endScroll, int (Simulation::*scroll)(int, bool)) {
@@ -145,12 +145,12 @@ void MainWindow::Edit6Change(int slit) {
 }
 
 void MainWindow::RadioButton1Click() {
-    m_sim->radioButton1Click();
+    m_sim->choosePlanningMode();
     syncControls();
 }
 
 void MainWindow::RadioButton2Click() {
-    m_sim->radioButton2Click();
+    m_sim->choosePatientDoseMode();
     syncControls();
 }
 
@@ -169,28 +169,28 @@ void MainWindow::LoadStep(const TProgramStep& step) {
 
 void MainWindow::syncControls() {
     const Simulation& sim = *m_sim;
-    const ControlPositions& c = sim.controls;
+    const ControlPositions& c = sim.beam().controls();
 
     setBar(w.ScrollBar1, c.crossXPos, m_scrollingBar);
     setBar(w.ScrollBar2, c.crossYPos, m_scrollingBar);
     setBar(w.ScrollBar3, c.protonEnergy, m_scrollingBar);
     setBar(w.ScrollBar4, c.anglePos, m_scrollingBar);
-    setText(w.Edit1, qs(sim.edit1Text()));
-    setText(w.Edit2, qs(sim.edit2Text()));
-    setText(w.Edit3, qs(sim.edit3Text()));
-    setText(w.Edit10, qs(sim.edit10Text()));
+    setText(w.Edit1, qs(sim.beam().crossXText()));
+    setText(w.Edit2, qs(sim.beam().crossYText()));
+    setText(w.Edit3, qs(sim.beam().angleText()));
+    setText(w.Edit10, qs(sim.beam().energyText()));
 
     w.UpDown2->setPosition(c.slit);
     setText(w.Edit6, QString::number(c.slit));
     w.UpDown1->setPosition(c.visibility);
     setText(w.Edit4, QString::number(c.visibility));
-    setText(w.Edit5, qs(sim.edit5Text()));
+    setText(w.Edit5, qs(sim.beam().visibilityText()));
     w.UpDown4->setPosition(c.spread);
     setText(w.Edit11, QString::number(c.spread));
-    setText(w.Edit12, qs(sim.edit12Text()));
+    setText(w.Edit12, qs(sim.beam().spreadText()));
     w.UpDown3->setPosition(c.minutes);
     setText(w.Edit7, QString::number(c.minutes));
-    setText(w.Edit8, QString::number(sim.timeLeft()));
+    setText(w.Edit8, QString::number(sim.irradiation().timeLeft()));
 
     if (w.ListBox1->count() > 0) {
         const QSignalBlocker block(w.ListBox1);
@@ -201,7 +201,7 @@ void MainWindow::syncControls() {
         const QSignalBlocker b1(w.RadioButton1), b2(w.RadioButton2);
         (c.setupMode ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
     }
-    const QString caption = QString::fromStdString(sim.texts.textOf(sim.legendCaptionText()));
+    const QString caption = QString::fromStdString(sim.texts().textOf(sim.legendCaptionText()));
     if (w.Label21->text() != caption || w.Label21->x() != sim.legendCaptionLeft()) {
         w.Label21->setText(caption);
         w.Label21->adjustSize();
@@ -211,7 +211,7 @@ void MainWindow::syncControls() {
     for (QFrame* p : {w.Panel13, w.Panel14, w.Panel15}) p->setVisible(!c.setupMode);
 
     if (sim.viewRevision() != m_shownViewRevision) DrawRoomView();
-    if (sim.BeamAngleRad != m_shownAngleRad) DrawAngleDial();
+    if (sim.beam().BeamAngleRad() != m_shownAngleRad) DrawAngleDial();
     if (!c.setupMode && sim.profileRevision() != m_shownProfileRevision) UpdateCrossReadout();
     SetIrradiationLock();
 }
@@ -221,15 +221,15 @@ void MainWindow::syncControls() {
 
 void MainWindow::DrawProfiles() {
     const Simulation& sim = *m_sim;
-    const int row = std::clamp(sim.CrossY - ViewGeometry::kTop - sim.PatientOrigin.y, 0, DoseGrid::kHeight - 1);
-    const int col = std::clamp(sim.CrossX - ViewGeometry::kLeft - sim.PatientOrigin.x, 0, DoseGrid::kWidth - 1);
+    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
 
     QList<QPointF> horizontal;
     horizontal.reserve(DoseGrid::kWidth);
     double lo = 0, hi = 0;
     for (int i = 0; i < DoseGrid::kWidth; ++i) {
-        const double dose = sim.PatientDose.at(i, row);
-        horizontal.append({(i - 232) * sim.PixelSizeX, dose});
+        const double dose = sim.irradiation().PatientDose().at(i, row);
+        horizontal.append({(i - 232) * sim.beam().PixelSizeX(), dose});
         lo = i == 0 ? dose : std::min(lo, dose);
         hi = i == 0 ? dose : std::max(hi, dose);
     }
@@ -242,8 +242,8 @@ void MainWindow::DrawProfiles() {
     QList<QPointF> vertical;
     vertical.reserve(DoseGrid::kHeight);
     for (int i = 0; i < DoseGrid::kHeight; ++i) {
-        const double dose = sim.PatientDose.at(col, i);
-        const double position = (i - 232) * sim.PixelSizeX;
+        const double dose = sim.irradiation().PatientDose().at(col, i);
+        const double position = (i - 232) * sim.beam().PixelSizeX();
         m_verticalProfile[std::size_t(i)] = {dose, position};
         vertical.append({dose, position});
         lo = i == 0 ? dose : std::min(lo, dose);
@@ -261,17 +261,17 @@ void MainWindow::DrawProfiles() {
 void MainWindow::UpdateCrossReadout() {
     const Simulation& sim = *m_sim;
     DrawProfiles();
-    const int row = std::clamp(sim.CrossY - ViewGeometry::kTop - sim.PatientOrigin.y, 0, DoseGrid::kHeight - 1);
-    const int col = std::clamp(sim.CrossX - ViewGeometry::kLeft - sim.PatientOrigin.x, 0, DoseGrid::kWidth - 1);
+    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
     setText(w.Edit13, w.Edit1->text());
-    setText(w.Edit14, qs(formatFixed(sim.PatientDose.at(col, row), 10, 3)));
+    setText(w.Edit14, qs(formatFixed(sim.irradiation().PatientDose().at(col, row), 10, 3)));
     setText(w.Edit15, w.Edit2->text());
     placeMarkers();
     m_shownProfileRevision = sim.profileRevision();
 }
 
 void MainWindow::placeMarkers() {
-    const double px = m_sim->PixelSizeX;
+    const double px = m_sim->beam().PixelSizeX();
     w.Chart1->layoutNow();
     Chart1AfterDraw();
     const QRect p1 = w.Chart1->plotRect();
@@ -288,7 +288,7 @@ void MainWindow::placeMarkers() {
 void MainWindow::Chart1AfterDraw() {
     // The plot centre of the horizontal profile stands above the room centre.
     const QRect plot = w.Chart1->plotRect();
-    const int left = m_sim->ViewCentreX - w.Chart1->x() - (plot.left() + plot.width() / 2);
+    const int left = m_sim->beam().ViewCentreX() - w.Chart1->x() - (plot.left() + plot.width() / 2);
     if (w.Panel13->x() != left) w.Panel13->move(left, w.Panel13->y());
 }
 

@@ -70,8 +70,8 @@ void MainWindow::Kirtkels1Click(QObject* sender) {
 
 void MainWindow::ShowEvaluation() {
     const Simulation& sim = *m_sim;
-    const Evaluation* ev = sim.RegionEvaluationDone ? &sim.RegionEvaluation : nullptr;
-    const auto cells = render::EvaluationGridTexts(ev, sim.texts);
+    const Evaluation* ev = sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr;
+    const auto cells = render::EvaluationGridTexts(ev, sim.texts());
     QTableWidget* g = w.StringGrid1;
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 5; ++c) {
@@ -104,15 +104,15 @@ void MainWindow::showVerdictLine() {
     if (m_shownRegion < 1) return;
     const Simulation& sim = *m_sim;
     const int region = m_shownRegion - 1;
-    const auto [dose, volume] = sim.DoseCriteria[std::size_t(region)];
+    const auto [dose, volume] = sim.evaluation().DoseCriteria()[std::size_t(region)];
     const QString doseText = QString::fromStdString(formatGeneral(dose));
     QString criterion = SenseOfRegion(region) == CriterionSense::AtLeast
                             ? text(560).arg(doseText)
                             : text(561).arg(QString::fromStdString(formatGeneral(volume)), doseText);
     QString verdict;
     QColor colour = Qt::white;
-    const CriterionVerdict& v = sim.RegionVerdicts[std::size_t(region)];
-    if (!sim.RegionEvaluationDone) {
+    const CriterionVerdict& v = sim.evaluation().RegionVerdicts()[std::size_t(region)];
+    if (!sim.evaluation().RegionEvaluationDone()) {
         verdict = text(566);
     } else if (v.empty) {
         verdict = text(565);
@@ -139,7 +139,7 @@ void MainWindow::StringGrid1Click() {
     m_shownRegion = r;
     for (QAreaSeries* s : w.Series3to7) s->setVisible(false);
     w.Series3to7[std::size_t(r - 1)]->setVisible(true);
-    const auto [dose, volume] = m_sim->DoseCriteria[std::size_t(r - 1)];
+    const auto [dose, volume] = m_sim->evaluation().DoseCriteria()[std::size_t(r - 1)];
     w.Series8->clear();
     w.Series8->append(volume, dose);
     w.Series8->setVisible(true);
@@ -152,8 +152,8 @@ void MainWindow::placeCriterionLines() {
     const Simulation& sim = *m_sim;
     const int region = m_shownRegion - 1;
     const Evaluation none{};
-    const render::HistogramContent content = render::HistogramOf(sim.RegionEvaluationDone ? sim.RegionEvaluation : none,
-                                                                 region, sim.texts, sim.DoseCriteria);
+    const render::HistogramContent content = render::HistogramOf(sim.evaluation().RegionEvaluationDone() ? sim.evaluation().RegionEvaluation() : none,
+                                                                 region, sim.texts(), sim.evaluation().DoseCriteria());
     // The axis of the saved picture, so the window and the picture show the same scale.
     const double top = render::DoseAxisMaximum(content);
     w.Chart3Left->setRange(0, top);
@@ -162,7 +162,7 @@ void MainWindow::placeCriterionLines() {
     // The lines cross at the criterion as the axes are laid out now.
     w.Chart3->layoutNow();
     QChart* chart = w.Chart3->chart();
-    const auto [dose, volume] = sim.DoseCriteria[std::size_t(region)];
+    const auto [dose, volume] = sim.evaluation().DoseCriteria()[std::size_t(region)];
     const QPointF inChart = chart->mapToPosition(QPointF(volume, dose), w.Series8);
     const QPoint at = w.Chart3->mapFromScene(chart->mapToScene(inChart));
     // Both lines stay inside the plot, clear of the axes' labels and titles.
@@ -204,8 +204,8 @@ void MainWindow::Histogramokmentsekpknt1Click() {
 void MainWindow::SaveEvaluationPicture(const QString& fileName) {
     const Simulation& sim = *m_sim;
     // Drawn off-screen by the routine the command-line tool uses, so both write the same picture.
-    const QImage picture = render::RenderEvaluationPicture(sim.RegionEvaluationDone ? &sim.RegionEvaluation : nullptr,
-                                                           sim.texts, sim.DoseCriteria);
+    const QImage picture = render::RenderEvaluationPicture(sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr,
+                                                           sim.texts(), sim.evaluation().DoseCriteria());
     const std::string error = WriteJpeg(std::filesystem::path(fileName.toStdString()), render::ToPicture(picture), 90);
     // The histogram shown before (the last region when none was) is shown again.
     selectEvaluationRow(m_shownRegion > 0 ? m_shownRegion : 5);

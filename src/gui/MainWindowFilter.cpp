@@ -70,7 +70,7 @@ bool MainWindow::ValidateFilter() {
         }
     }
     if (!error) return true;
-    notice(m_sim->texts.textOf(error->text));
+    notice(m_sim->texts().textOf(error->text));
     g->setCurrentCell(error->row, error->column);
     g->setFocus();
     return false;

@@ -24,28 +24,28 @@ void MainWindow::connectIrradiationHandlers() {
 }
 
 void MainWindow::BitBtn1Click() {
-    if (m_sim->bitBtn1Click()) m_timer2->start();
+    if (m_sim->startIrradiation()) m_timer2->start();
     syncControls();
 }
 
 void MainWindow::Timer2Timer() {
-    const bool stopping = m_sim->programStopRequested();
-    m_sim->timer2Tick();
-    if (!m_sim->IrradiationRunning) {
+    const bool stopping = m_sim->program().stopRequested();
+    m_sim->countdownTick();
+    if (!m_sim->irradiation().IrradiationRunning()) {
         m_timer2->stop();
         // A program run goes on from the end of each countdown; its next step may start one at once.
-        if (m_sim->programRunActive() && m_sim->continueProgramRun()) m_timer2->start();
+        if (m_sim->program().runActive() && m_sim->continueProgramRun()) m_timer2->start();
     }
     syncControls();
     if (stopping) {
-        const QString ran = QString::number(m_sim->runStepsStarted()), all = QString::number(m_sim->runStepCount());
-        notice(text(m_sim->timeLeft() > 0 ? 521 : 522).arg(ran, all).toStdString());
+        const QString ran = QString::number(m_sim->program().stepsStarted()), all = QString::number(m_sim->program().stepCount());
+        notice(text(m_sim->irradiation().timeLeft() > 0 ? 521 : 522).arg(ran, all).toStdString());
     }
 }
 
 void MainWindow::SetIrradiationLock() {
     // Follows the simulation's flag on every refresh, so the lock cannot drift from the countdown.
-    const bool idle = !m_sim->IrradiationRunning;
+    const bool idle = !m_sim->irradiation().IrradiationRunning();
     QWidget* const locked[] = {w.BitBtn1,      w.UpDown3,      w.UpDown2,  w.ScrollBar1, w.ScrollBar2, w.ScrollBar4,
                                w.RadioButton1, w.RadioButton2, w.ListBox1, w.Button4,    w.Button3,    w.Button6,
                                w.BitBtn2,      w.ScrollBar3,   w.UpDown4,  w.Button7,    w.BitBtn3};
@@ -53,15 +53,15 @@ void MainWindow::SetIrradiationLock() {
     for (QAction* a : {w.Saveas1, w.Load1, w.jbeteg1}) a->setEnabled(idle);
     w.Image5->setVisible(!idle);
     // While a program runs its stop takes RUN PROGRAM's place, until the stop has been asked for.
-    const bool stoppable = m_sim->programRunActive() && !m_sim->programStopRequested();
-    w.StopProgramButton->setVisible(m_sim->programRunActive());
+    const bool stoppable = m_sim->program().runActive() && !m_sim->program().stopRequested();
+    w.StopProgramButton->setVisible(m_sim->program().runActive());
     w.StopProgramButton->setEnabled(stoppable);
-    w.BitBtn2->setVisible(!m_sim->programRunActive());
+    w.BitBtn2->setVisible(!m_sim->program().runActive());
     if (m_stopShortcut) m_stopShortcut->setEnabled(stoppable);
 }
 
 void MainWindow::jbeteg1Click() {
-    const std::string ask = m_sim->texts.textOf(181) + "\r\n" + std::string(24, ' ') + m_sim->texts.textOf(182);
+    const std::string ask = m_sim->texts().textOf(181) + "\r\n" + std::string(24, ' ') + m_sim->texts().textOf(182);
     if (!question(ask)) return;
     m_sim->newPatientConfirmed();
     ShowEvaluation();  // the statistics of the cleared dose, without bringing the Data tab forward

@@ -30,7 +30,7 @@ void MainWindow::connectJuryHandlers() {
 // Loading a participant's program
 
 void MainWindow::Betlts1Click() {
-    if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
     const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
     if (!path.isEmpty()) juryLoadFile(path);
 }
@@ -45,7 +45,7 @@ bool MainWindow::juryLoadFile(const QString& path) {
         showProgramFileName(path);
         w.Edit16->setText(text(600).arg(w.Edit16->text()));
         syncControls();
-        notice(ProgramFileMessage(file, m_sim->texts));
+        notice(ProgramFileMessage(file, m_sim->texts()));
         return false;
     }
     startOverWith(file.steps);
@@ -146,7 +146,7 @@ void MainWindow::scoringDone() {
     m_scoringWatcher = nullptr;
     endWork();
     if (m_cancelWork) {
-        notice(m_sim->texts.textOf(575));
+        notice(m_sim->texts().textOf(575));
         emit scoringFinished();
         return;
     }
@@ -157,7 +157,7 @@ void MainWindow::scoringDone() {
     connect(&dialog, &ScoringResultsDlg::loadRequested, this, [this, &dialog](int index) {
         const scoring::ProgramScore& s = m_scores[std::size_t(index)];
         if (s.path.empty()) return;  // a participant without a program file
-        if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
+        if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
         juryLoadFile(QString::fromStdString(s.path.string()));
         dialog.accept();
         w.PageControl1->setCurrentWidget(w.TabSheet2);
@@ -211,7 +211,7 @@ void MainWindow::planSearchDone() {
     m_planWatcher = nullptr;
     endWork();
     if (m_lastPlan.cancelled) {
-        notice(m_sim->texts.textOf(597));
+        notice(m_sim->texts().textOf(597));
         emit planSearchFinished();
         return;
     }
@@ -223,7 +223,7 @@ void MainWindow::planSearchDone() {
     }
     // Only what the jury's run of the program confirms is claimed.
     if (m_lastPlan.met) {
-        notice(m_sim->texts.textOf(595));
+        notice(m_sim->texts().textOf(595));
     } else {
         QString failed;
         for (int r = 0; r < kRegionCount; ++r) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "core/treatment/ProgramFile.h"
-#include "core/util/NumberFormat.h"
 #include "gui/MainWindow.h"
 #include "gui/TickTimer.h"
 
@@ -57,7 +56,7 @@ void MainWindow::connectProgramHandlers() {
 void MainWindow::RefreshProgramGrid() {
     QTableWidget* g = w.StringGrid2;
     const int previousRow = g->currentRow();
-    const std::vector<TProgramStep>& steps = m_sim->ProgramSteps;
+    const std::vector<TProgramStep>& steps = m_sim->program().ProgramSteps();
     {
         const QSignalBlocker block(g);
         g->clearContents();
@@ -66,18 +65,18 @@ void MainWindow::RefreshProgramGrid() {
         for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(161 + c)));
         g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(168)));
         fitProgramGridHeader();
-        const double px = m_sim->PixelSizeX;
+        const double px = m_sim->beam().PixelSizeX();
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const TProgramStep& s = steps[k];
             const bool proton = s.BeamType == kProton;
             const QString cells[8] = {
                 s.BeamType >= 0 && s.BeamType <= 2 ? text(155 + s.BeamType) : QString(),
-                QString::fromStdString(formatGeneral((s.CrossXPos - 225) * px)),
-                QString::fromStdString(formatGeneral((225 - s.CrossYPos) * px)),
-                QString::number(-s.AnglePos - 90),
+                QString::fromStdString(CrossXText(s.CrossXPos, px)),
+                QString::fromStdString(CrossYText(s.CrossYPos, px)),
+                QString::fromStdString(AngleText(s.AnglePos)),
                 QString::number(s.Slit),
                 proton ? QString::number(s.ProtonEnergy) : QString(),
-                proton ? QString::fromStdString(formatGeneral(s.Spread * 0.5)) : QString(),
+                proton ? QString::fromStdString(SpreadText(s.Spread)) : QString(),
                 QString::number(s.Minutes),
             };
             for (int c = 0; c < 8; ++c) g->setItem(int(k) + 1, c, programCell(cells[c]));
@@ -109,7 +108,7 @@ void MainWindow::StringGrid2SelectCell(int row, int previousRow) {
         return;
     }
     const QTableWidgetItem* first = row > 0 ? w.StringGrid2->item(row, 0) : nullptr;
-    if (first && !first->text().isEmpty()) m_sim->SelectedStep = row - 1;
+    if (first && !first->text().isEmpty()) m_sim->selectStep(row - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -117,56 +116,56 @@ void MainWindow::StringGrid2SelectCell(int row, int previousRow) {
 
 void MainWindow::Button3Click() {
     if (!m_sim->addStep()) {
-        notice(m_sim->texts.textOf(183));
+        notice(m_sim->texts().textOf(183));
         return;
     }
     RefreshProgramGrid();
 }
 
 void MainWindow::Button4Click() {
-    if (!m_sim->ProgramSteps.empty()) {
-        if (!question(m_sim->texts.textOf(184))) return;
+    if (!m_sim->program().ProgramSteps().empty()) {
+        if (!question(m_sim->texts().textOf(184))) return;
         m_sim->replaceProgram({});
     }
     RefreshProgramGrid();
 }
 
 void MainWindow::Button6Click() {
-    if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(186));
+    if (m_sim->program().ProgramSteps().empty()) {
+        notice(m_sim->texts().textOf(186));
         return;
     }
     w.PageControl1->setCurrentWidget(w.TabSheet2);
     const int index = w.StringGrid2->currentRow() - 1;
-    m_sim->SelectedStep = index;
-    if (index < 0 || index >= int(m_sim->ProgramSteps.size())) return;  // the empty bottom row
-    if (!question(m_sim->texts.textOf(187))) return;
+    m_sim->selectStep(index);
+    if (index < 0 || index >= int(m_sim->program().ProgramSteps().size())) return;  // the empty bottom row
+    if (!question(m_sim->texts().textOf(187))) return;
     m_sim->deleteStep(index);
     RefreshProgramGrid();
 }
 
 void MainWindow::Button7Click() {
     w.PageControl1->setCurrentWidget(w.TabSheet2);
-    if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(189));
+    if (m_sim->program().ProgramSteps().empty()) {
+        notice(m_sim->texts().textOf(189));
         return;
     }
     // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
-    if (m_sim->SelectedStep < 0 || m_sim->SelectedStep >= int(m_sim->ProgramSteps.size())) {
-        notice(m_sim->texts.textOf(523));
+    if (m_sim->program().SelectedStep() < 0 || m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
+        notice(m_sim->texts().textOf(523));
         return;
     }
-    if (!question(m_sim->texts.textOf(188))) return;
-    m_sim->modifyStep(m_sim->SelectedStep);
+    if (!question(m_sim->texts().textOf(188))) return;
+    m_sim->modifyStep(m_sim->program().SelectedStep());
     RefreshProgramGrid();
-    setProgramGridRow(m_sim->SelectedStep + 1);
+    setProgramGridRow(m_sim->program().SelectedStep() + 1);
 }
 
 void MainWindow::Button8Click() {
     const int index = w.StringGrid2->currentRow() - 1;
-    m_sim->SelectedStep = index;
-    if (index >= 0 && index < int(m_sim->ProgramSteps.size()))
-        LoadStep(TProgramStep(m_sim->ProgramSteps[std::size_t(index)]));
+    m_sim->selectStep(index);
+    if (index >= 0 && index < int(m_sim->program().ProgramSteps().size()))
+        LoadStep(TProgramStep(m_sim->program().ProgramSteps()[std::size_t(index)]));
     w.PageControl1->setCurrentWidget(w.TabSheet1);
 }
 
@@ -175,8 +174,8 @@ void MainWindow::Button8Click() {
 
 void MainWindow::Button10Click() {
     w.PageControl1->setCurrentWidget(w.TabSheet1);
-    if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(185));
+    if (m_sim->program().ProgramSteps().empty()) {
+        notice(m_sim->texts().textOf(185));
         return;
     }
     // No waiting here: each countdown's last tick continues the run (Timer2Timer), so the window
@@ -194,13 +193,13 @@ void MainWindow::stopProgramClick() {
 // Files
 
 void MainWindow::Load1Click() {
-    if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
     const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
     if (!file.ok) {
-        notice(ProgramFileMessage(file, m_sim->texts));
+        notice(ProgramFileMessage(file, m_sim->texts()));
         return;
     }
     m_sim->replaceProgram(file.steps);
@@ -210,8 +209,8 @@ void MainWindow::Load1Click() {
 }
 
 void MainWindow::Saveas1Click() {
-    if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(185));
+    if (m_sim->program().ProgramSteps().empty()) {
+        notice(m_sim->texts().textOf(185));
         return;
     }
     const std::string folder = m_participantFolder.empty() ? m_participantRoot : m_participantFolder;
@@ -220,9 +219,9 @@ void MainWindow::Saveas1Click() {
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
     const FileWriteResult written =
-        WriteFileSafely(std::filesystem::path(path.toStdString()), FormatProgramFile(m_sim->ProgramSteps));
+        WriteFileSafely(std::filesystem::path(path.toStdString()), FormatProgramFile(m_sim->program().ProgramSteps()));
     if (!written.ok()) {
-        notice(FileWriteMessage(written, m_sim->texts));
+        notice(FileWriteMessage(written, m_sim->texts()));
         return;
     }
     showProgramFileName(path);

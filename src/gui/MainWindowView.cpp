@@ -34,10 +34,10 @@ void MainWindow::DrawRoomView() {
     QPainter painter(&m_viewImage);
     // Crosshair: the vertical line spans the view, the horizontal one starts at the patient.
     painter.setPen(QPen(Qt::white, 2));
-    const int cx = sim.CrossX - ViewGeometry::kLeft, cy = sim.CrossY - ViewGeometry::kTop;
+    const int cx = sim.beam().CrossX() - ViewGeometry::kLeft, cy = sim.beam().CrossY() - ViewGeometry::kTop;
     painter.drawLine(cx, 0, cx, m_viewImage.height());
-    painter.drawLine(sim.PatientOrigin.x, cy, m_viewImage.width(), cy);
-    if (sim.beamHeadShown()) DrawBeamHead(painter);
+    painter.drawLine(sim.beam().PatientOrigin().x, cy, m_viewImage.width(), cy);
+    if (sim.beam().beamHeadShown()) DrawBeamHead(painter);
     painter.end();
 
     DrawLegendLabels(m_legendImage);
@@ -47,7 +47,7 @@ void MainWindow::DrawRoomView() {
 }
 
 void MainWindow::DrawBeamHead(QPainter& painter) const {
-    const BeamHead h = m_sim->beamHead();
+    const BeamHead h = m_sim->beam().beamHead();
     QPen purple(style::kPurple, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(purple);
     painter.setBrush(Qt::NoBrush);
@@ -75,7 +75,7 @@ void MainWindow::DrawLegendLabels(QImage& legend) const {
     QPainter painter(&legend);
     painter.setFont(style::arial(16, true));  // 12 point
     painter.setPen(QPen(Qt::black, 1));
-    const std::array<int, 6> values = LegendLabelValues(m_sim->ScaleMin, m_sim->ScaleMax);
+    const std::array<int, 6> values = LegendLabelValues(m_sim->ScaleMin(), m_sim->ScaleMax());
     for (int k = 0; k < 6; ++k) {
         const int y = 270 - 50 * k;
         painter.drawText(QRect(40, y - 10, legend.width() - 40, 24), Qt::AlignLeft | Qt::AlignTop,
@@ -85,7 +85,7 @@ void MainWindow::DrawLegendLabels(QImage& legend) const {
 }
 
 void MainWindow::DrawAngleDial() {
-    const double a = m_sim->BeamAngleRad;
+    const double a = m_sim->beam().BeamAngleRad();
     m_dialImage = m_dialBase.copy();
     QPainter painter(&m_dialImage);
     painter.fillRect(QRect(34, 35, 102, 102), Qt::white);

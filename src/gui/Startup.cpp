@@ -27,9 +27,11 @@ void UseQtTranslations(int languageIndex) {
 
 std::unique_ptr<MainWindow> StartProgram(const MainWindowOptions& options) {
     auto window = std::make_unique<MainWindow>(options);
-    LanguageDlg language(window->simulation().texts);
+    TextTable chosen = window->simulation().texts();
+    LanguageDlg language(chosen);
     if (options.dialogs->exec(language) != QDialog::Accepted) return nullptr;
-    UseQtTranslations(window->simulation().texts.languageIndex());
+    window->simulation().chooseLanguage(chosen.languageIndex());
+    UseQtTranslations(window->simulation().texts().languageIndex());
     window->createDialogs();
     window->show();
     return window;

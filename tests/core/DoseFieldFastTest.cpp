@@ -82,9 +82,9 @@ TEST(DoseFieldFast, EqualsTheLiteralFieldOverManySetUpsOfTheShippedPatient) {
                 std::ostringstream what;
                 what << "beam " << beams[b].type << " energy " << beams[b].energy << " angle " << angle << " slit "
                      << slit << " cross " << step.CrossXPos << "," << step.CrossYPos;
-                expectLiteral(sim->fieldInputs(), sim->DoseRate, what.str());
+                expectLiteral(sim->fieldInputs(), sim->beam().DoseRate(), what.str());
                 ++setUps;
-                const std::vector<double>& cells = sim->DoseRate.cells();
+                const std::vector<double>& cells = sim->beam().DoseRate().cells();
                 if (std::any_of(cells.begin(), cells.end(), [](double v) { return v > 0; })) ++withDose;
             }
         }

@@ -74,7 +74,7 @@ CentralRay centralRay(int beamType) {
     step.BeamType = beamType;
     sim->LoadStep(step);
     CentralRay ray;
-    for (int x = 0; x < 462; ++x) ray.rates.push_back(sim->DoseRate.at(x, 225));
+    for (int x = 0; x < 462; ++x) ray.rates.push_back(sim->beam().DoseRate().at(x, 225));
     for (int x = 461; x >= 0; --x)
         if (ray.rates[x] > 0) {
             ray.entry = x;

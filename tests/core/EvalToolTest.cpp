@@ -43,7 +43,7 @@ TEST(EvalTool, FieldWritesTheGridOfTheLoadedSetUp) {
     auto sim = test::freshSimulation();
     sim->LoadStep({1, 250, 225, -90, 20, 150, 2, 0});
     for (int y = 0; y < 461; ++y)
-        for (int x = 0; x < 462; ++x) ASSERT_EQ(grid[y][x], sim->DoseRate.at(x, y)) << x << "," << y;
+        for (int x = 0; x < 462; ++x) ASSERT_EQ(grid[y][x], sim->beam().DoseRate().at(x, y)) << x << "," << y;
     fs::remove_all(dir);
 }
 

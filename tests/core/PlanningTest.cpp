@@ -65,10 +65,10 @@ TEST(PlanFinder, FindsAProgramWhoseJuryRunMeetsEveryCriterion) {
     // A run of our own, as the jury runs a loaded file, confirms every claimed value.
     Simulation sim(patient);
     sim.startUpHeadless();
-    sim.JuryMode = true;
+    sim.setJuryMode(true);
     sim.replaceProgram(result.program);
     sim.runProgramHeadless();
-    const auto verdicts = JudgeDose(sim.PatientDose, sim.Regions);
+    const auto verdicts = JudgeDose(sim.irradiation().PatientDose(), sim.filter().Regions());
     EXPECT_EQ(CriteriaMet(verdicts), 5);
     for (int r = 0; r < 5; ++r) EXPECT_EQ(verdicts[r].value, result.verdicts[r].value) << r;
     EXPECT_GE(verdicts[kTumour1].value, 25);
@@ -125,7 +125,7 @@ TEST(PlanFinder, ACancelStopsTheSearchAtItsNextCheckAndSaysSo) {
 TEST(CandidateFields, EqualTheFieldTheFirstStepOfAJuryRunIrradiatesWith) {
     for (const Picture& patient : {TumourBesideOrgan(), LoadPatientPicture()}) {
         const auto started = Started(patient);
-        const PlanPixels pixels = SelectPlanPixels(started->Regions, 4);
+        const PlanPixels pixels = SelectPlanPixels(started->filter().Regions(), 4);
         std::vector<TProgramStep> steps = GenerateCandidates(*started, pixels, SmallSearch());
         ASSERT_GE(steps.size(), 20u);
         // Every fifth candidate: all beam kinds, many directions, both tumours of the shipped patient.
@@ -137,11 +137,11 @@ TEST(CandidateFields, EqualTheFieldTheFirstStepOfAJuryRunIrradiatesWith) {
             step.Minutes = 1;
             Simulation run(patient);
             run.startUpHeadless();
-            run.JuryMode = true;
+            run.setJuryMode(true);
             run.replaceProgram({step});
             run.runProgramHeadless();
-            ASSERT_EQ(run.PatientDose, run.AppliedDoseRate);
-            const std::vector<double>& field = run.AppliedDoseRate.cells();
+            ASSERT_EQ(run.irradiation().PatientDose(), run.irradiation().AppliedDoseRate());
+            const std::vector<double>& field = run.irradiation().AppliedDoseRate().cells();
             for (int p = 0; p < pixels.size(); ++p)
                 ASSERT_EQ(columns.values[k][std::size_t(p)], float(field[std::size_t(pixels.cells[std::size_t(p)])]))
                     << "candidate " << k << " pixel " << p;
@@ -162,7 +162,7 @@ TEST(JuryRun, StepFieldsFollowTheSourceHistoryAndAddUpToTheRunsDose) {
         for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = program[k].Minutes * fields[k].cells()[c] + cells[c];
     const JuryOutcome run = RunAsJury(*started, program, kDoseCriteria);
     EXPECT_EQ(sum, run.dose);
-    EXPECT_EQ(run.verdicts[kTumour1].value, JudgeDose(run.dose, started->Regions)[kTumour1].value);
+    EXPECT_EQ(run.verdicts[kTumour1].value, JudgeDose(run.dose, started->filter().Regions())[kTumour1].value);
 }
 
 // Two pixels of tumour, four of organ at risk 1, two beams: A cheap but hot in half the organ,

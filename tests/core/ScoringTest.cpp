@@ -167,11 +167,11 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     }
     // Each file runs on an unirradiated patient: P1/02 equals running it alone.
     auto sim = test::freshSimulation();
-    sim->JuryMode = true;
+    sim->setJuryMode(true);
     sim->replaceProgram({{1, 225, 225, 90, 10, 150, 2, 6}});
     sim->runProgramHeadless();
     sim->evaluate();
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(one[1].evaluation.stats[r].Mean, sim->RegionEvaluation.stats[r].Mean);
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(one[1].evaluation.stats[r].Mean, sim->evaluation().RegionEvaluation().stats[r].Mean);
 
     // Cancelled after the first file: no further file runs, each says why, and none is ranked
     // from a half-scored competition's leftovers.

@@ -19,24 +19,24 @@ TEST(StartUp, StateMatchesTheControlsBeforeTheFirstField) {
     EXPECT_EQ(ViewGeometry::kPatientOrigin, (IntPoint{233, 158}));
     EXPECT_EQ(ViewGeometry::kLeft, 5);
     EXPECT_EQ(ViewGeometry::kTop, 5);
-    EXPECT_EQ(sim.SlitWidth, 5);
-    EXPECT_EQ(sim.BeamHalfAngle, 0.025);
-    EXPECT_EQ(sim.Visibility, 0.3);
-    EXPECT_EQ(sim.BeamKind, kPhoton6MV);
-    EXPECT_TRUE(sim.controls.setupMode);
-    EXPECT_EQ(sim.edit1Text(), "0");
-    EXPECT_EQ(sim.edit2Text(), "0");
-    EXPECT_EQ(sim.edit3Text(), "-90");
-    EXPECT_EQ(sim.edit5Text(), "0.3");
+    EXPECT_EQ(sim.beam().SlitWidth(), 5);
+    EXPECT_EQ(sim.beam().BeamHalfAngle(), 0.025);
+    EXPECT_EQ(sim.beam().Visibility(), 0.3);
+    EXPECT_EQ(sim.beam().BeamKind(), kPhoton6MV);
+    EXPECT_TRUE(sim.beam().controls().setupMode);
+    EXPECT_EQ(sim.beam().crossXText(), "0");
+    EXPECT_EQ(sim.beam().crossYText(), "0");
+    EXPECT_EQ(sim.beam().angleText(), "-90");
+    EXPECT_EQ(sim.beam().visibilityText(), "0.3");
     EXPECT_EQ(sim.statusLine(), "      Irradiation beam");
     EXPECT_EQ(sim.legendCaptionText(), 180);
     // From 300 px the head moves out in steps of 2 until it reaches the ring.
-    EXPECT_EQ(sim.SourceDistance, 356.0);
-    EXPECT_EQ(sim.SourcePos, (IntPoint{471 + 356 - 5, 388 - 5}));
-    EXPECT_EQ(sim.ScaleMax, 5);
-    for (double d : sim.PatientDose.cells()) ASSERT_EQ(d, 0);
+    EXPECT_EQ(sim.beam().SourceDistance(), 356.0);
+    EXPECT_EQ(sim.beam().SourcePos(), (IntPoint{471 + 356 - 5, 388 - 5}));
+    EXPECT_EQ(sim.ScaleMax(), 5);
+    for (double d : sim.irradiation().PatientDose().cells()) ASSERT_EQ(d, 0);
     double sum = 0;
-    for (double d : sim.DoseRate.cells()) sum += d;
+    for (double d : sim.beam().DoseRate().cells()) sum += d;
     EXPECT_GT(sum, 0) << "the first field is shown";
 }
 
@@ -84,63 +84,67 @@ TEST(BeamHead, JawsLeaveAGapOfTheSlitWidth) {
 TEST(Irradiation, PresetsCountDownAndAddTheFrozenField) {
     auto sim = test::freshSimulation();
     sim->setMinutes(0);
-    EXPECT_FALSE(sim->bitBtn1Click());
-    EXPECT_FALSE(sim->IrradiationRunning);
-    EXPECT_EQ(sim->timeLeft(), 0);
+    EXPECT_FALSE(sim->startIrradiation());
+    EXPECT_FALSE(sim->irradiation().IrradiationRunning());
+    EXPECT_EQ(sim->irradiation().timeLeft(), 0);
 
     sim->setMinutes(3);
-    sim->Image2.setPixel(215, 203, {255, 255, 255});  // a filter mark
-    ASSERT_TRUE(sim->bitBtn1Click());
-    EXPECT_EQ(sim->Image2, sim->Regions) << "marks go before the field is frozen";
+    std::array<FilterRowCells, 5> cells;
+    for (auto& c : cells) c = {"=", " "};
+    cells[0] = {"=", "0"};  // before any dose, tumour 1 is marked whole
+    ASSERT_FALSE(sim->validateFilter(cells));
+    ASSERT_GT(sim->showFilter(), 0);
+    ASSERT_TRUE(sim->startIrradiation());
+    EXPECT_EQ(sim->filter().shownPatient(), sim->filter().Regions()) << "marks go before the field is frozen";
     EXPECT_EQ(sim->statusLine(), "      IRRADIATION");
-    EXPECT_EQ(sim->AppliedDoseRate, sim->DoseRate);
-    const DoseGrid field = sim->AppliedDoseRate;
+    EXPECT_EQ(sim->irradiation().AppliedDoseRate(), sim->beam().DoseRate());
+    const DoseGrid field = sim->irradiation().AppliedDoseRate();
     std::vector<int> left;
-    while (sim->IrradiationRunning) {
-        sim->timer2Tick();
-        left.push_back(sim->timeLeft());
+    while (sim->irradiation().IrradiationRunning()) {
+        sim->countdownTick();
+        left.push_back(sim->irradiation().timeLeft());
     }
     EXPECT_EQ(left, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(sim->statusLine(), "       Irradiation beam");
     for (std::size_t k = 0; k < field.cells().size(); ++k)
-        ASSERT_EQ(sim->PatientDose.cells()[k], field.cells()[k] + field.cells()[k] + field.cells()[k]);
+        ASSERT_EQ(sim->irradiation().PatientDose().cells()[k], field.cells()[k] + field.cells()[k] + field.cells()[k]);
 }
 
 TEST(Irradiation, JuryTickAddsTheWholePresetAtOnce) {
     auto sim = test::freshSimulation();
-    sim->JuryMode = true;
+    sim->setJuryMode(true);
     sim->setMinutes(5);
-    ASSERT_TRUE(sim->bitBtn1Click());
-    sim->timer2Tick();
-    EXPECT_FALSE(sim->IrradiationRunning);
-    EXPECT_EQ(sim->timeLeft(), 4);
-    for (std::size_t k = 0; k < sim->DoseRate.cells().size(); ++k)
-        ASSERT_EQ(sim->PatientDose.cells()[k], 5 * sim->AppliedDoseRate.cells()[k]);
+    ASSERT_TRUE(sim->startIrradiation());
+    sim->countdownTick();
+    EXPECT_FALSE(sim->irradiation().IrradiationRunning());
+    EXPECT_EQ(sim->irradiation().timeLeft(), 4);
+    for (std::size_t k = 0; k < sim->beam().DoseRate().cells().size(); ++k)
+        ASSERT_EQ(sim->irradiation().PatientDose().cells()[k], 5 * sim->irradiation().AppliedDoseRate().cells()[k]);
 }
 
 TEST(Irradiation, NewPatientClearsTheDoseButKeepsTheProgram) {
     auto sim = test::freshSimulation();
     sim->setMinutes(1);
-    sim->ProgramSteps.push_back(sim->currentStep());
-    sim->bitBtn1Click();
-    sim->timer2Tick();
+    ASSERT_TRUE(sim->addStep());
+    sim->startIrradiation();
+    sim->countdownTick();
     sim->newPatientConfirmed();
-    for (double d : sim->PatientDose.cells()) ASSERT_EQ(d, 0);
-    EXPECT_EQ(sim->ProgramSteps.size(), 1u);
-    EXPECT_EQ(sim->RegionEvaluation.maxRegionDose, 0);
+    for (double d : sim->irradiation().PatientDose().cells()) ASSERT_EQ(d, 0);
+    EXPECT_EQ(sim->program().ProgramSteps().size(), 1u);
+    EXPECT_EQ(sim->evaluation().RegionEvaluation().maxRegionDose, 0);
 }
 
 TEST(Evaluation, FieldFollowsChangesMadeInPatientDoseMode) {
     auto sim = test::freshSimulation();
-    sim->radioButton2Click();
+    sim->choosePatientDoseMode();
     EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
     sim->setAnglePos(-90);
-    sim->scrollBar4Scroll(true);  // no evaluation in patient-dose mode
-    sim->radioButton1Click();
-    EXPECT_LT(sim->SourcePos.y, 383 - 300) << "source above the aim point";
+    sim->angleScrolled(true);  // no evaluation in patient-dose mode
+    sim->choosePlanningMode();
+    EXPECT_LT(sim->beam().SourcePos().y, 383 - 300) << "source above the aim point";
     DoseGrid expected;
     ComputeDoseRateFieldLiteral(sim->fieldInputs(), expected);
-    EXPECT_EQ(sim->DoseRate, expected);
+    EXPECT_EQ(sim->beam().DoseRate(), expected);
 }
 
 TEST(LoadStep, PutsTheStepIntoTheControls) {
@@ -148,18 +152,18 @@ TEST(LoadStep, PutsTheStepIntoTheControls) {
     const TProgramStep proton{2, 250, 200, -30, 12, 180, 3, 7};
     sim->LoadStep(proton);
     EXPECT_EQ(sim->currentStep(), proton);
-    EXPECT_TRUE(sim->controls.protonPanel);
-    EXPECT_EQ(sim->BeamKind, kProton);
-    EXPECT_EQ(sim->EnergySpread, 3);
-    EXPECT_EQ(sim->curves.params().Energy, 180);
-    EXPECT_EQ(sim->SlitWidth, 12);
-    EXPECT_EQ(sim->edit1Text(), "2");
-    EXPECT_EQ(sim->edit2Text(), "2");
-    EXPECT_EQ(sim->edit3Text(), "-60");
-    EXPECT_EQ(sim->timeLeft(), 0) << "the time-left box changes only when an irradiation starts";
+    EXPECT_TRUE(sim->beam().controls().protonPanel);
+    EXPECT_EQ(sim->beam().BeamKind(), kProton);
+    EXPECT_EQ(sim->beam().EnergySpread(), 3);
+    EXPECT_EQ(sim->beam().curves().params().Energy, 180);
+    EXPECT_EQ(sim->beam().SlitWidth(), 12);
+    EXPECT_EQ(sim->beam().crossXText(), "2");
+    EXPECT_EQ(sim->beam().crossYText(), "2");
+    EXPECT_EQ(sim->beam().angleText(), "-60");
+    EXPECT_EQ(sim->irradiation().timeLeft(), 0) << "the time-left box changes only when an irradiation starts";
     sim->LoadStep({1, 225, 225, 0, 5, 180, 3, 1});
-    EXPECT_FALSE(sim->controls.protonPanel);
-    EXPECT_EQ(sim->curves.params().Energy, 180) << "choosing X-rays keeps the proton curve";
+    EXPECT_FALSE(sim->beam().controls().protonPanel);
+    EXPECT_EQ(sim->beam().curves().params().Energy, 180) << "choosing X-rays keeps the proton curve";
 }
 
 TEST(ProgramRun, RunsEveryStepAsLoadStepAndItsIrradiation) {
@@ -172,63 +176,63 @@ TEST(ProgramRun, RunsEveryStepAsLoadStepAndItsIrradiation) {
         byHand->LoadStep(s);
         for (int m = 0; m < s.Minutes; ++m)
             for (std::size_t k = 0; k < expected.cells().size(); ++k)
-                expected.cells()[k] = byHand->DoseRate.cells()[k] + expected.cells()[k];
+                expected.cells()[k] = byHand->beam().DoseRate().cells()[k] + expected.cells()[k];
     }
     auto sim = test::freshSimulation();
     sim->replaceProgram(program);
     sim->runProgramHeadless();
-    EXPECT_FALSE(sim->programRunActive());
+    EXPECT_FALSE(sim->program().runActive());
     EXPECT_EQ(sim->currentStep(), program.back());
-    EXPECT_EQ(sim->timeLeft(), 0);
-    EXPECT_EQ(sim->PatientDose, expected);
+    EXPECT_EQ(sim->irradiation().timeLeft(), 0);
+    EXPECT_EQ(sim->irradiation().PatientDose(), expected);
 }
 
 TEST(ProgramRun, ReplacingTheProgramStopsTheRun) {
     auto sim = test::freshSimulation();
     sim->replaceProgram({{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2}});
     ASSERT_TRUE(sim->beginProgramRun());
-    sim->timer2Tick();
+    sim->countdownTick();
     sim->replaceProgram({{2, 225, 225, 0, 5, 150, 2, 1}});  // the jury loads another file
-    while (sim->IrradiationRunning) sim->timer2Tick();
+    while (sim->irradiation().IrradiationRunning()) sim->countdownTick();
     EXPECT_FALSE(sim->continueProgramRun());
-    EXPECT_EQ(sim->controls.anglePos, 0) << "the second old step was never loaded";
+    EXPECT_EQ(sim->beam().controls().anglePos, 0) << "the second old step was never loaded";
 }
 
 TEST(ProgramRun, EmptyProgramDoesNotStart) {
     auto sim = test::freshSimulation();
     EXPECT_FALSE(sim->beginProgramRun());
-    EXPECT_FALSE(sim->programRunActive());
+    EXPECT_FALSE(sim->program().runActive());
 }
 
 TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
     auto sim = test::freshSimulation();
     EXPECT_FALSE(sim->addStep()) << "zero minutes";
-    EXPECT_TRUE(sim->ProgramSteps.empty());
+    EXPECT_TRUE(sim->program().ProgramSteps().empty());
     sim->setMinutes(1);
     ASSERT_TRUE(sim->addStep());
     sim->setMinutes(2);
     ASSERT_TRUE(sim->addStep());
     sim->setMinutes(0);
     ASSERT_TRUE(sim->modifyStep(0)) << "modify accepts zero minutes";
-    EXPECT_EQ(sim->ProgramSteps[0].Minutes, 0);
+    EXPECT_EQ(sim->program().ProgramSteps()[0].Minutes, 0);
     ASSERT_TRUE(sim->deleteStep(1));
     EXPECT_FALSE(sim->deleteStep(1));
     EXPECT_FALSE(sim->modifyStep(1)) << "a selection past the end changes nothing";
-    EXPECT_EQ(sim->ProgramSteps.size(), 1u);
+    EXPECT_EQ(sim->program().ProgramSteps().size(), 1u);
 }
 
 TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
     auto sim = test::freshSimulation();
-    sim->radioButton2Click();
+    sim->choosePatientDoseMode();
     EXPECT_EQ(sim->legendCaptionText(), 525);
     EXPECT_FALSE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
-    sim->radioButton1Click();
+    sim->choosePlanningMode();
     EXPECT_TRUE(sim->legendLabelsShown());
     sim->setMinutes(1);
-    ASSERT_TRUE(sim->bitBtn1Click());
-    sim->timer2Tick();
-    sim->radioButton2Click();
+    ASSERT_TRUE(sim->startIrradiation());
+    sim->countdownTick();
+    sim->choosePatientDoseMode();
     EXPECT_EQ(sim->legendCaptionText(), 133);
     EXPECT_TRUE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
@@ -237,8 +241,8 @@ TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
 TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
     auto sim = test::freshSimulation();
     sim->setMinutes(2);
-    sim->bitBtn1Click();
-    while (sim->IrradiationRunning) sim->timer2Tick();
+    sim->startIrradiation();
+    while (sim->irradiation().IrradiationRunning()) sim->countdownTick();
     std::array<FilterRowCells, 5> cells;
     for (auto& c : cells) c = {"=", " "};
     EXPECT_EQ(sim->showFilter(), 0) << "no condition validated yet";
@@ -246,9 +250,9 @@ TEST(DoseFilter, ShowMarksAndNoPointsRestores) {
     ASSERT_FALSE(sim->validateFilter(cells));
     const int marked = sim->showFilter();
     EXPECT_GT(marked, 0);
-    EXPECT_NE(sim->Image2, sim->Regions);
+    EXPECT_NE(sim->filter().shownPatient(), sim->filter().Regions());
     sim->clearFilterMarks();
-    EXPECT_EQ(sim->Image2, sim->Regions);
+    EXPECT_EQ(sim->filter().shownPatient(), sim->filter().Regions());
 }
 
 TEST(DoseFilter, MarksChangeNeitherTheFieldNorTheDoseGiven) {
@@ -256,30 +260,30 @@ TEST(DoseFilter, MarksChangeNeitherTheFieldNorTheDoseGiven) {
     const TProgramStep step{0, 225, 263, -90, 20, 150, 2, 2};
     auto plain = test::freshSimulation();
     plain->LoadStep(step);
-    ASSERT_TRUE(plain->bitBtn1Click());
-    while (plain->IrradiationRunning) plain->timer2Tick();
+    ASSERT_TRUE(plain->startIrradiation());
+    while (plain->irradiation().IrradiationRunning()) plain->countdownTick();
 
     auto marked = test::freshSimulation();
     marked->LoadStep(step);
-    ASSERT_TRUE(marked->bitBtn1Click());
-    while (marked->IrradiationRunning) marked->timer2Tick();
+    ASSERT_TRUE(marked->startIrradiation());
+    while (marked->irradiation().IrradiationRunning()) marked->countdownTick();
     std::array<FilterRowCells, 5> cells;
     for (auto& c : cells) c = {"=", " "};
     cells[0] = {">", "0"};
     ASSERT_FALSE(marked->validateFilter(cells));
     ASSERT_GT(marked->showFilter(), 0);
-    ASSERT_NE(marked->Image2, marked->Regions);
+    ASSERT_NE(marked->filter().shownPatient(), marked->filter().Regions());
 
     // A field evaluated while the marks are shown, and the dose a program step then gives.
     marked->LoadStep(step);
     plain->LoadStep(step);
-    EXPECT_EQ(marked->DoseRate.cells(), plain->DoseRate.cells());
-    ASSERT_NE(marked->Image2, marked->Regions) << "the marks are still shown";
-    marked->AppliedDoseRate = marked->DoseRate;
-    plain->AppliedDoseRate = plain->DoseRate;
-    marked->AddDose(1);
-    plain->AddDose(1);
-    EXPECT_EQ(marked->PatientDose.cells(), plain->PatientDose.cells());
+    EXPECT_EQ(marked->beam().DoseRate().cells(), plain->beam().DoseRate().cells());
+    ASSERT_NE(marked->filter().shownPatient(), marked->filter().Regions()) << "the marks are still shown";
+    for (Simulation* sim : {marked.get(), plain.get()}) {
+        ASSERT_TRUE(sim->startIrradiation());
+        while (sim->irradiation().IrradiationRunning()) sim->countdownTick();
+    }
+    EXPECT_EQ(marked->irradiation().PatientDose().cells(), plain->irradiation().PatientDose().cells());
 }
 
 }  // namespace

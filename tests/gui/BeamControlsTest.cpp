@@ -48,24 +48,24 @@ QRgb at(const QImage& image, int x, int y) {
 TEST_F(WindowTest, DraggingTheCrosshairRedrawsAndTheFieldFollowsAtTheEndOfTheScroll) {
     MainWindow& win = startAndTick();
     const Simulation& sim = win.simulation();
-    const DoseGrid before = sim.DoseRate;
+    const DoseGrid before = sim.beam().DoseRate();
     const QImage viewBefore = win.viewImage();
 
     dragTo(win.widgets().ScrollBar1, 250);
     EXPECT_EQ(win.widgets().Edit1->text(), "2");
-    EXPECT_EQ(sim.CrossX, 471 + 25);
-    EXPECT_EQ(sim.DoseRate, before) << "dragging only redraws";
+    EXPECT_EQ(sim.beam().CrossX(), 471 + 25);
+    EXPECT_EQ(sim.beam().DoseRate(), before) << "dragging only redraws";
     EXPECT_NE(win.viewImage(), viewBefore);
     EXPECT_EQ(at(win.viewImage(), 471 + 25 - 5, 20), 0xFFFFFFu) << "the crosshair stands at the new place";
 
     release(win.widgets().ScrollBar1);
-    EXPECT_NE(sim.DoseRate, before);
+    EXPECT_NE(sim.beam().DoseRate(), before);
     auto replay = headless();
-    replay->scrollBar1Scroll(250, false);
+    replay->scrollCrossX(250, false);
     replay->setCrossXPos(250);
-    replay->scrollBar1Scroll(250, true);
-    EXPECT_EQ(sim.DoseRate, replay->DoseRate);
-    EXPECT_EQ(sim.SourcePos, replay->SourcePos);
+    replay->scrollCrossX(250, true);
+    EXPECT_EQ(sim.beam().DoseRate(), replay->beam().DoseRate());
+    EXPECT_EQ(sim.beam().SourcePos(), replay->beam().SourcePos());
 }
 
 TEST_F(WindowTest, KeyboardStepEvaluatesWhenTheKeyIsReleased) {
@@ -75,14 +75,14 @@ TEST_F(WindowTest, KeyboardStepEvaluatesWhenTheKeyIsReleased) {
     QTest::keyPress(bar, Qt::Key_Down);
     EXPECT_EQ(bar->value(), 226);
     EXPECT_EQ(win.widgets().Edit2->text(), "-0.08");
-    const DoseGrid during = win.simulation().DoseRate;
+    const DoseGrid during = win.simulation().beam().DoseRate();
     QTest::keyRelease(bar, Qt::Key_Down);
     auto replay = headless();
-    replay->scrollBar2Scroll(226, false);
+    replay->scrollCrossY(226, false);
     replay->setCrossYPos(226);
-    replay->scrollBar2Scroll(226, true);
-    EXPECT_NE(win.simulation().DoseRate, during);
-    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+    replay->scrollCrossY(226, true);
+    EXPECT_NE(win.simulation().beam().DoseRate(), during);
+    EXPECT_EQ(win.simulation().beam().DoseRate(), replay->beam().DoseRate());
 }
 
 TEST_F(WindowTest, CrosshairStaysWithinTheCircle) {
@@ -101,14 +101,14 @@ TEST_F(WindowTest, CrosshairStaysWithinTheCircle) {
     dragTo(y, 325);
     release(y);
     ASSERT_EQ(y->value(), 325);
-    const DoseGrid field = win.simulation().DoseRate;
+    const DoseGrid field = win.simulation().beam().DoseRate();
     for (int p = 30; p >= 0; --p) dragTo(x, p);
     EXPECT_EQ(x->value(), 24);
-    EXPECT_EQ(win.simulation().DoseRate, field) << "refused and accepted moves only redraw";
+    EXPECT_EQ(win.simulation().beam().DoseRate(), field) << "refused and accepted moves only redraw";
     release(x);
     EXPECT_EQ(x->value(), 24);
-    EXPECT_EQ(win.simulation().CrossX, 471 - 201);
-    const int dx = win.simulation().CrossX - 471, dy = win.simulation().CrossY - 388;
+    EXPECT_EQ(win.simulation().beam().CrossX(), 471 - 201);
+    const int dx = win.simulation().beam().CrossX() - 471, dy = win.simulation().beam().CrossY() - 388;
     EXPECT_LE(dx * dx + dy * dy, 225 * 225);
 }
 
@@ -116,7 +116,7 @@ TEST_F(WindowTest, AngleShowsOnTheDialAtOnceAndInTheViewAtTheEnd) {
     MainWindow& win = startAndTick();
     const Simulation& sim = win.simulation();
     const QImage view = win.viewImage();
-    const DoseGrid field = sim.DoseRate;
+    const DoseGrid field = sim.beam().DoseRate();
     EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0u) << "needle to the right at the start";
 
     dragTo(win.widgets().ScrollBar4, -90);
@@ -124,15 +124,15 @@ TEST_F(WindowTest, AngleShowsOnTheDialAtOnceAndInTheViewAtTheEnd) {
     EXPECT_EQ(at(win.dialImage(), 85, 85 - 40), 0u) << "needle up";
     EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0xFFFFFFu);
     EXPECT_EQ(win.viewImage(), view) << "the view waits for the end of the scroll";
-    EXPECT_EQ(sim.DoseRate, field);
+    EXPECT_EQ(sim.beam().DoseRate(), field);
 
     release(win.widgets().ScrollBar4);
     EXPECT_NE(win.viewImage(), view);
-    EXPECT_LT(sim.SourcePos.y, 388 - 5 - 300) << "source above the aim point";
+    EXPECT_LT(sim.beam().SourcePos().y, 388 - 5 - 300) << "source above the aim point";
     auto replay = headless();
     replay->setAnglePos(-90);
-    replay->scrollBar4Scroll(true);
-    EXPECT_EQ(sim.DoseRate, replay->DoseRate);
+    replay->angleScrolled(true);
+    EXPECT_EQ(sim.beam().DoseRate(), replay->beam().DoseRate());
 }
 
 TEST_F(WindowTest, ViewShowsPatientOverlayCrosshairAndBeamHead) {
@@ -153,8 +153,8 @@ TEST_F(WindowTest, ViewShowsPatientOverlayCrosshairAndBeamHead) {
     EXPECT_EQ(at(view, 100, 383), layer(100, 383));
     EXPECT_EQ(at(view, 300, 383), 0xFFFFFFu);
 
-    ASSERT_TRUE(sim.beamHeadShown());
-    const BeamHead h = sim.beamHead();
+    ASSERT_TRUE(sim.beam().beamHeadShown());
+    const BeamHead h = sim.beam().beamHead();
     EXPECT_EQ(at(view, h.S.x, h.S.y - 5), 0u) << "the source is a black dot";
     EXPECT_EQ(at(view, (3 * h.P1.x + h.P2.x) / 4, (3 * h.P1.y + h.P2.y) / 4), qRgb(128, 0, 128) & 0xFFFFFF)
         << "bracket";
@@ -177,11 +177,11 @@ TEST_F(WindowTest, VisibilityBlendsTheOverlay) {
     MainWindow& win = startAndTick();
     QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
     EXPECT_EQ(win.widgets().Edit5->text(), "0.4");
-    EXPECT_EQ(win.simulation().Visibility, 0.4);
+    EXPECT_EQ(win.simulation().beam().Visibility(), 0.4);
     for (int i = 0; i < 10; ++i) QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
     EXPECT_EQ(win.widgets().Edit5->text(), "1");
     // Full visibility: the overlay replaces the patient picture.
-    const Picture::Rgb c = win.simulation().DoseMap.pixel(10, 10);
+    const Picture::Rgb c = win.simulation().DoseMap().pixel(10, 10);
     EXPECT_EQ(at(win.viewImage(), 233 + 10, 158 + 10), qRgb(c.r, c.g, c.b) & 0xFFFFFF);
 }
 
@@ -189,21 +189,21 @@ TEST_F(WindowTest, SlitChangeInPatientDoseModeReturnsToSetUp) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
     w.RadioButton2->click();
-    ASSERT_FALSE(win.simulation().controls.setupMode);
+    ASSERT_FALSE(win.simulation().beam().controls().setupMode);
     ASSERT_TRUE(w.Panel13->isVisible());
 
     QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
     EXPECT_EQ(w.Edit6->text(), "6");
-    EXPECT_EQ(win.simulation().SlitWidth, 6);
-    EXPECT_EQ(win.simulation().BeamHalfAngle, 0.03);
+    EXPECT_EQ(win.simulation().beam().SlitWidth(), 6);
+    EXPECT_EQ(win.simulation().beam().BeamHalfAngle(), 0.03);
     EXPECT_TRUE(w.RadioButton1->isChecked());
     EXPECT_FALSE(w.Panel13->isVisible());
     EXPECT_EQ(w.Label21->text(), "Color codes (Gy/min)");
     auto replay = headless();
-    replay->radioButton2Click();
+    replay->choosePatientDoseMode();
     replay->setSlit(6);
-    replay->upDown2MouseUp();
-    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+    replay->slitReleased();
+    EXPECT_EQ(win.simulation().beam().DoseRate(), replay->beam().DoseRate());
 
     // The slit stops at its ends: 30 mm at most.
     for (int i = 0; i < 40; ++i) QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
@@ -217,22 +217,22 @@ TEST_F(WindowTest, ProtonBeamShowsItsPanelAndTheEnergyFollowsAtTheEndOfTheScroll
     clickItem(w.ListBox1, 2);
     EXPECT_TRUE(w.Panel11->isVisible());
     EXPECT_EQ(w.Edit10->text(), "150");
-    EXPECT_EQ(win.simulation().BeamKind, 2);
-    const DoseGrid proton150 = win.simulation().DoseRate;
+    EXPECT_EQ(win.simulation().beam().BeamKind(), 2);
+    const DoseGrid proton150 = win.simulation().beam().DoseRate();
 
     dragTo(w.ScrollBar3, 200);
     EXPECT_EQ(w.Edit10->text(), "200");
-    EXPECT_EQ(win.simulation().DoseRate, proton150);
+    EXPECT_EQ(win.simulation().beam().DoseRate(), proton150);
     release(w.ScrollBar3);
     auto replay = headless();
-    replay->listBox1Click(2);
+    replay->selectBeamKind(2);
     replay->setEnergyPos(200);
-    replay->scrollBar3Scroll(true);
-    EXPECT_EQ(win.simulation().DoseRate, replay->DoseRate);
+    replay->energyScrolled(true);
+    EXPECT_EQ(win.simulation().beam().DoseRate(), replay->beam().DoseRate());
 
     clickItem(w.ListBox1, 0);
     EXPECT_FALSE(w.Panel11->isVisible());
-    EXPECT_EQ(win.simulation().BeamKind, 0);
+    EXPECT_EQ(win.simulation().beam().BeamKind(), 0);
 }
 
 TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
@@ -257,7 +257,7 @@ TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
     for (int y = 0; y < 461; ++y) {
         ASSERT_EQ(grid[std::size_t(y)].size(), 462u);
         for (int x = 0; x < 462; ++x) {
-            ASSERT_EQ(win.simulation().DoseRate.at(x, y), grid[std::size_t(y)][std::size_t(x)]) << x << "," << y;
+            ASSERT_EQ(win.simulation().beam().DoseRate().at(x, y), grid[std::size_t(y)][std::size_t(x)]) << x << "," << y;
             positive += grid[std::size_t(y)][std::size_t(x)] > 0;
         }
     }

@@ -69,7 +69,7 @@ TEST_F(EvaluationTest, EvaluationFillsTheGridFromTheCoreAndShowsTheFirstRegion) 
     const MainWindowWidgets& d = dosed.widgets();
     const Simulation& sim = dosed.simulation();
     d.BitBtn3->click();
-    const Evaluation expected = EvaluateDose(sim.PatientDose, sim.Regions);
+    const Evaluation expected = EvaluateDose(sim.irradiation().PatientDose(), sim.filter().Regions());
     const auto rows = gridTexts(*d.StringGrid1);
     EXPECT_EQ(rows[0], (std::vector<QString>{"", "Mean value (Gy)", "St. Dev.(Gy)", "Minimum (Gy)", "Maximum (Gy)"}));
     const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
@@ -111,7 +111,7 @@ TEST_F(EvaluationTest, RowShowsOnlyItsCurveWithTheCriterionLinesCrossingAtItsPoi
     EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
     EXPECT_EQ(w.Chart3Left->min(), 0);
     EXPECT_EQ(w.Chart3Left->max(),
-              render::DoseAxisMaximum(render::HistogramOf(sim.RegionEvaluation, 2, sim.texts, sim.DoseCriteria)));
+              render::DoseAxisMaximum(render::HistogramOf(sim.evaluation().RegionEvaluation(), 2, sim.texts(), sim.evaluation().DoseCriteria())));
     EXPECT_EQ(w.Chart3Bottom->min(), 0);
     EXPECT_EQ(w.Chart3Bottom->max(), 100);
     EXPECT_EQ(w.Chart3Bottom->titleText(), "percent (%)");
@@ -197,7 +197,7 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     EXPECT_EQ(w.VerdictLabel->text(), QString::fromUtf8(words.notYet));
 
     w.BitBtn3->click();
-    const auto expected = JudgeDose(sim.PatientDose, sim.Regions);
+    const auto expected = JudgeDose(sim.irradiation().PatientDose(), sim.filter().Regions());
     bool sawMet = false, sawFailed = false;
     for (int r = 1; r <= 5; ++r) {
         clickRow(*w.StringGrid1, r);
@@ -221,7 +221,7 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     tickUntilStopped(win);
     w.BitBtn3->click();
     EXPECT_EQ(w.CriterionLabel->text().split('\n').value(1),
-              QString::fromUtf8(words.value) + QString::number(sim.RegionVerdicts[4].value, 'f', 3) + " Gy");
+              QString::fromUtf8(words.value) + QString::number(sim.evaluation().RegionVerdicts()[4].value, 'f', 3) + " Gy");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, VerdictLineTest, ::testing::Values(0, 1));
@@ -252,8 +252,8 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     EXPECT_FALSE(h.progressive);
     EXPECT_EQ(h.luminance[0], 3) << "quality 90 scales the standard table by 0.2";
     EXPECT_EQ(h.luminance[5], 8);
-    EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.RegionEvaluation, sim.texts,
-                                                                                  sim.DoseCriteria)),
+    EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.evaluation().RegionEvaluation(), sim.texts(),
+                                                                                  sim.evaluation().DoseCriteria())),
                                 90));
     // The histogram shown before comes back, its panel visible.
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
@@ -276,7 +276,7 @@ TEST_F(EvaluationTest, SavingBeforeAnyEvaluationShowsTheLastRegionAndCancelWrite
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     w.Histogramokmentsekpknt1->trigger();
     EXPECT_EQ(fileBytes(file), EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
-                                              nullptr, win.simulation().texts, win.simulation().DoseCriteria)),
+                                              nullptr, win.simulation().texts(), win.simulation().evaluation().DoseCriteria())),
                                           90));
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
     EXPECT_EQ(win.shownRegion(), 5);

@@ -38,7 +38,7 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         settle();
     }
-    std::array<FilterCondition, 5> conditions() const { return window->simulation().FilterConditions; }
+    std::array<FilterCondition, 5> conditions() const { return window->simulation().filter().FilterConditions(); }
     bool gridHasFocus() {
         QWidget* f = QApplication::focusWidget();
         return f && (f == &grid() || grid().isAncestorOf(f));
@@ -60,9 +60,9 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
 
     // Nothing typed: "=" without a dose is no condition.
     w.Button5->click();
-    EXPECT_EQ(sim.Image2, sim.Regions);
+    EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions());
 
-    const Evaluation ev = EvaluateDose(sim.PatientDose, sim.Regions);
+    const Evaluation ev = EvaluateDose(sim.irradiation().PatientDose(), sim.filter().Regions());
     const double mean = ev.stats[0].Mean;
     ASSERT_GT(ev.stats[0].Max, mean);
     type(0, 1, ">");
@@ -73,11 +73,11 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     std::array<FilterCondition, 5> expected;
     expected[0] = {FilterOp::Greater, QString::number(mean, 'f', 3).toDouble()};
     expectConditions(conditions(), expected);
-    Picture marked = sim.Regions;
-    const int count = MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
+    Picture marked = sim.filter().Regions();
+    const int count = MarkFilteredPixels(sim.irradiation().PatientDose(), sim.filter().Regions(), expected, marked);
     EXPECT_GT(count, 0);
     EXPECT_LT(count, ev.stats[0].Count);
-    EXPECT_EQ(sim.Image2, marked);
+    EXPECT_EQ(sim.filter().shownPatient(), marked);
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
     EXPECT_NE(win.viewImage(), view);
 
@@ -86,11 +86,11 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     type(4, 2, "0.01");
     w.Button5->click();
     expected[4] = {FilterOp::Less, 0.01};
-    MarkFilteredPixels(sim.PatientDose, sim.Regions, expected, marked);
-    EXPECT_EQ(sim.Image2, marked);
+    MarkFilteredPixels(sim.irradiation().PatientDose(), sim.filter().Regions(), expected, marked);
+    EXPECT_EQ(sim.filter().shownPatient(), marked);
 
     w.Button9->click();
-    EXPECT_EQ(sim.Image2, sim.Regions);
+    EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions());
 }
 
 struct Fault {

@@ -42,10 +42,10 @@ TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {
     const fs::path workingFolder = fs::current_path();
     MainWindow& win = start(1, e.typed);
     const MainWindowWidgets& w = win.widgets();
-    const std::string prefix = win.simulation().texts.textOf(104);
+    const std::string prefix = win.simulation().texts().textOf(104);
 
     EXPECT_EQ(win.windowTitle(), QString::fromStdString(prefix) + e.titleSuffix);
-    EXPECT_EQ(win.simulation().JuryMode, e.juryMode);
+    EXPECT_EQ(win.simulation().JuryMode(), e.juryMode);
     EXPECT_EQ(w.Zsri1->menuAction()->isVisible(), e.juryMenus);
     EXPECT_EQ(w.File1->menuAction()->isVisible(), !e.juryMenus);
     EXPECT_EQ(w.jbeteg1->isVisible(), !e.juryMenus);
@@ -106,7 +106,7 @@ TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHo
         for (const char* code : {kJuryCode, "Kovat4816"}) {
             MainWindow& win = start(1, QString::fromLatin1(code));
             EXPECT_FALSE(win.identification().juryAccess) << code;
-            EXPECT_FALSE(win.simulation().JuryMode) << code;
+            EXPECT_FALSE(win.simulation().JuryMode()) << code;
             EXPECT_FALSE(win.widgets().Zsri1->menuAction()->isVisible()) << code;
             ASSERT_FALSE(dialogs.shown.empty());
             const auto& message = dialogs.shown.back();

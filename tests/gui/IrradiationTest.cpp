@@ -53,38 +53,38 @@ TEST_P(CountdownTest, OneMinuteASecondAddsTheFrozenField) {
     // Marks of the filter ("other tissue = 0 Gy" whitens it all) must not reach the frozen field.
     w.StringGrid3->item(4, 2)->setText(QStringLiteral("0"));
     w.Button5->click();
-    ASSERT_NE(sim.Image2, sim.Regions);
-    const DoseGrid before = sim.PatientDose;
+    ASSERT_NE(sim.filter().shownPatient(), sim.filter().Regions());
+    const DoseGrid before = sim.irradiation().PatientDose();
 
     w.BitBtn1->click();
     EXPECT_EQ(w.Edit8->text(), QString::number(c.preset));
     if (c.preset == 0) {
-        EXPECT_FALSE(sim.IrradiationRunning);
+        EXPECT_FALSE(sim.irradiation().IrradiationRunning());
         EXPECT_FALSE(win.timer2()->isActive());
         EXPECT_TRUE(w.Image5->isHidden());
-        EXPECT_EQ(sim.PatientDose, before);
+        EXPECT_EQ(sim.irradiation().PatientDose(), before);
         return;
     }
-    EXPECT_TRUE(sim.IrradiationRunning);
+    EXPECT_TRUE(sim.irradiation().IrradiationRunning());
     EXPECT_TRUE(win.timer2()->isActive());
     EXPECT_EQ(win.timer2()->interval(), 1000);
     EXPECT_FALSE(w.Image5->isHidden());
     EXPECT_EQ(w.Image5->picture().size(), QSize(160, 141));
     // The lock writes 5 blanks, the evaluation that follows at the start 6.
     EXPECT_EQ(w.Edit9->text(), "      IRRADIATION");
-    EXPECT_EQ(sim.Image2, sim.Regions) << "the start removes the filter's marks";
-    const DoseGrid field = sim.AppliedDoseRate;
-    EXPECT_EQ(field, sim.DoseRate);
+    EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions()) << "the start removes the filter's marks";
+    const DoseGrid field = sim.irradiation().AppliedDoseRate();
+    EXPECT_EQ(field, sim.beam().DoseRate());
 
     for (std::size_t t = 0; t < c.timeLeftAfterTicks.size(); ++t) {
         ASSERT_TRUE(win.timer2()->tick());
         EXPECT_EQ(w.Edit8->text(), c.timeLeftAfterTicks[t]) << "tick " << t + 1;
         const bool last = t + 1 == c.timeLeftAfterTicks.size();
-        EXPECT_EQ(sim.IrradiationRunning, !last);
+        EXPECT_EQ(sim.irradiation().IrradiationRunning(), !last);
         EXPECT_EQ(win.timer2()->isActive(), !last);
         EXPECT_EQ(w.Image5->isHidden(), last);
     }
-    EXPECT_EQ(sim.PatientDose, afterMinutes(before, field, c.preset, false));
+    EXPECT_EQ(sim.irradiation().PatientDose(), afterMinutes(before, field, c.preset, false));
     EXPECT_EQ(w.Edit9->text(), "       Irradiation beam");
     EXPECT_EQ(w.Edit7->text(), QString::number(c.preset)) << "the preset stays for the next irradiation";
 }
@@ -116,11 +116,11 @@ TEST_F(WindowTest, CountdownLocksExactlyTheSetUpControlsAndUnlocksAtItsEnd) {
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 
     // Tabs and visibility redraw during the countdown without touching the dose being added.
-    const DoseGrid field = win.simulation().AppliedDoseRate;
+    const DoseGrid field = win.simulation().irradiation().AppliedDoseRate();
     w.PageControl1->setCurrentWidget(w.TabSheet2);
     QTest::mouseClick(w.UpDown1->upButton(), Qt::LeftButton);
     w.PageControl1->setCurrentWidget(w.TabSheet1);
-    EXPECT_EQ(win.simulation().AppliedDoseRate, field);
+    EXPECT_EQ(win.simulation().irradiation().AppliedDoseRate(), field);
     EXPECT_EQ(w.Edit9->text(), "      IRRADIATION");
 
     EXPECT_EQ(tickUntilStopped(win), 2);
@@ -139,7 +139,7 @@ TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
     ASSERT_NE(w.StringGrid1->item(5, 1)->text(), "       0.0");
     w.PageControl1->setCurrentWidget(w.TabSheet1);
     const auto program = gridTexts(*w.StringGrid2);
-    const DoseGrid applied = sim.AppliedDoseRate;
+    const DoseGrid applied = sim.irradiation().AppliedDoseRate();
 
     // No: nothing changes.
     dialogs.questionAnswers = {false};
@@ -148,17 +148,17 @@ TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
     EXPECT_EQ(dialogs.shown.back().caption, "*** CONFIRMATION ***");
     EXPECT_EQ(dialogs.shown.back().text,
               "Everything will be cleared, except the irradiation program!\r\n" + QString(24, ' ') + "Continue? (Y/N)");
-    EXPECT_NE(sim.PatientDose, DoseGrid());
+    EXPECT_NE(sim.irradiation().PatientDose(), DoseGrid());
 
     dialogs.questionAnswers = {true};
     w.jbeteg1->trigger();
-    EXPECT_EQ(sim.PatientDose, DoseGrid());
+    EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
     for (int r = 1; r <= 5; ++r)
         for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.StringGrid1->item(r, c)->text(), "       0.0") << r << "," << c;
     EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1) << "the evaluation runs without bringing the Data tab";
     EXPECT_EQ(gridTexts(*w.StringGrid2), program);
-    EXPECT_EQ(sim.ProgramSteps.size(), 1u);
-    EXPECT_EQ(sim.AppliedDoseRate, applied);
+    EXPECT_EQ(sim.program().ProgramSteps().size(), 1u);
+    EXPECT_EQ(sim.irradiation().AppliedDoseRate(), applied);
     EXPECT_EQ(w.Edit7->text(), "2");
     EXPECT_TRUE(w.RadioButton1->isChecked());
 }

@@ -21,7 +21,7 @@ std::string windowStats(const Simulation& sim) {
     std::string stats = "region,count,mean,std,min,max\n";
     const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
     for (int r = 0; r < 5; ++r) {
-        const TRegionStats& s = sim.RegionEvaluation.stats[std::size_t(r)];
+        const TRegionStats& s = sim.evaluation().RegionEvaluation().stats[std::size_t(r)];
         stats += std::string(names[r]) + "," + std::to_string(s.Count) + "," + formatExact(s.Mean) + "," +
                  formatExact(s.StdDev) + "," + formatExact(s.Min) + "," + formatExact(s.Max) + "\n";
     }
@@ -72,21 +72,21 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();
     const Simulation& sim = jury.simulation();
-    ASSERT_TRUE(sim.JuryMode);
+    ASSERT_TRUE(sim.JuryMode());
     juryLoad(program);
     EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), jury.programFolder());
     EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
-    ASSERT_EQ(sim.ProgramSteps.size(), 3u);
+    ASSERT_EQ(sim.program().ProgramSteps().size(), 3u);
 
     // Each step is irradiated at its first tick with its whole time: 5 minutes leave "4".
     w.BitBtn2->click();
     EXPECT_EQ(w.Edit8->text(), "5");
-    const DoseGrid field = sim.AppliedDoseRate;
+    const DoseGrid field = sim.irradiation().AppliedDoseRate();
     ASSERT_TRUE(jury.timer2()->tick());
     DoseGrid five = DoseGrid();
     for (std::size_t k = 0; k < five.cells().size(); ++k) five.cells()[k] = 5 * field.cells()[k] + 0.0;
-    EXPECT_EQ(sim.PatientDose, five);
-    EXPECT_EQ(sim.currentStep(), sim.ProgramSteps[1]) << "the next step started at once";
+    EXPECT_EQ(sim.irradiation().PatientDose(), five);
+    EXPECT_EQ(sim.currentStep(), sim.program().ProgramSteps()[1]) << "the next step started at once";
     expectParticipantButtonsHidden(w);
     EXPECT_EQ(tickUntilStopped(jury), 2);
     EXPECT_EQ(w.Edit8->text(), "1");
@@ -117,33 +117,33 @@ TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     const Simulation& sim = jury.simulation();
     juryLoad(first);
     w.BitBtn2->click();
-    ASSERT_TRUE(sim.IrradiationRunning);
+    ASSERT_TRUE(sim.irradiation().IrradiationRunning());
     const TProgramStep running = sim.currentStep();
 
     // The jury's load stays usable during the countdown.
     EXPECT_TRUE(w.Betlts1->isEnabled());
     juryLoad(second, true);
-    EXPECT_EQ(sim.ProgramSteps, (std::vector<TProgramStep>{{2, 230, 220, 30, 8, 190, 1, 5}}));
+    EXPECT_EQ(sim.program().ProgramSteps(), (std::vector<TProgramStep>{{2, 230, 220, 30, 8, 190, 1, 5}}));
     EXPECT_EQ(gridTexts(*w.StringGrid2)[1][0], "Proton beam");
     EXPECT_EQ(w.Edit16->text(), "   second.sug");
-    EXPECT_FALSE(sim.programRunActive());
+    EXPECT_FALSE(sim.program().runActive());
 
     // The countdown of the old program ends unirradiated: the next participant starts on an
     // unirradiated patient, and no further step of either program starts.
     EXPECT_EQ(tickUntilStopped(jury), 0);
-    EXPECT_FALSE(sim.IrradiationRunning);
+    EXPECT_FALSE(sim.irradiation().IrradiationRunning());
     EXPECT_NE(sim.currentStep(), running);
-    EXPECT_EQ(sim.PatientDose, DoseGrid());
+    EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
     EXPECT_TRUE(w.BitBtn2->isEnabled());
 
     // The new program runs from its first step: 5 minutes at one tick, "4" left on the box.
     w.BitBtn2->click();
-    EXPECT_EQ(sim.currentStep(), sim.ProgramSteps[0]);
-    const DoseGrid before = sim.PatientDose, field = sim.AppliedDoseRate;
+    EXPECT_EQ(sim.currentStep(), sim.program().ProgramSteps()[0]);
+    const DoseGrid before = sim.irradiation().PatientDose(), field = sim.irradiation().AppliedDoseRate();
     EXPECT_EQ(tickUntilStopped(jury), 1);
     EXPECT_EQ(w.Edit8->text(), "4");
     for (std::size_t k = 0; k < before.cells().size(); ++k)
-        ASSERT_EQ(sim.PatientDose.cells()[k], 5 * field.cells()[k] + before.cells()[k]);
+        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 5 * field.cells()[k] + before.cells()[k]);
 }
 
 TEST_F(JuryTest, EveryLoadedFileRunsOnAnUnirradiatedPatientAsTheEvalToolRunsIt) {
@@ -158,9 +158,9 @@ TEST_F(JuryTest, EveryLoadedFileRunsOnAnUnirradiatedPatientAsTheEvalToolRunsIt) 
     const MainWindowWidgets& w = jury.widgets();
     const Simulation& sim = jury.simulation();
     for (const fs::path& program : {first, second, first}) {
-        juryLoad(program, !sim.ProgramSteps.empty());
-        EXPECT_FALSE(sim.RegionEvaluationDone) << "the last participant's evaluation is gone";
-        EXPECT_EQ(sim.PatientDose, DoseGrid());
+        juryLoad(program, !sim.program().ProgramSteps().empty());
+        EXPECT_FALSE(sim.evaluation().RegionEvaluationDone()) << "the last participant's evaluation is gone";
+        EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
         w.BitBtn2->click();
         tickUntilStopped(jury);
         w.BitBtn3->click();
@@ -181,12 +181,12 @@ TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
     EXPECT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_NE(dialogs.shown.back().text.toStdString().find("01.sug:1"), std::string::npos)
         << dialogs.shown.back().text.toStdString();
-    EXPECT_TRUE(jury.simulation().ProgramSteps.empty());
+    EXPECT_TRUE(jury.simulation().program().ProgramSteps().empty());
     EXPECT_EQ(w.Edit16->text(), QString::fromUtf8("   P02/01.sug – could not be loaded"));
     // RUN now has nothing to score under the failed file's name.
     w.BitBtn2->click();
-    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts.textOf(185));
-    EXPECT_EQ(jury.simulation().PatientDose, DoseGrid());
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts().textOf(185));
+    EXPECT_EQ(jury.simulation().irradiation().PatientDose(), DoseGrid());
 }
 
 TEST_F(JuryTest, SavingTheEvaluationProposesParticipantAndFileNameInTheParticipantsFolder) {
@@ -203,7 +203,7 @@ TEST_F(JuryTest, SavingTheEvaluationProposesParticipantAndFileNameInTheParticipa
     jury.widgets().Histogramokmentsekpknt1->trigger();
     EXPECT_EQ(dialogs.fileRequests.back().proposedName, "P02-01.jpg");
     EXPECT_EQ(fs::path(dialogs.fileRequests.back().folder.toStdString()), program.parent_path());
-    EXPECT_EQ(dialogs.fileRequests.back().filter.toStdString(), jury.simulation().texts.textOf(28));
+    EXPECT_EQ(dialogs.fileRequests.back().filter.toStdString(), jury.simulation().texts().textOf(28));
     EXPECT_TRUE(fs::exists(picture));
 }
 

@@ -110,7 +110,7 @@ TEST_F(JuryWorkTest, ScoringEveryParticipantShowsTheCommandsRankingAndSavesTheCo
     ASSERT_GE(loadedScore, 0);
     const scoring::ProgramScore& loaded = scores[std::size_t(loadedScore)];
     EXPECT_EQ(loaded.rank, 1);
-    EXPECT_EQ(jury.simulation().ProgramSteps, ReadProgramFile(loaded.path).steps);
+    EXPECT_EQ(jury.simulation().program().ProgramSteps(), ReadProgramFile(loaded.path).steps);
     EXPECT_EQ(w.Edit16->text().toStdString(), "   competition/" + loaded.participant + "/" + loaded.file);
 }
 
@@ -125,7 +125,7 @@ TEST_F(JuryWorkTest, ACancelledScoringRanksNothing) {
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_TRUE(jury.scores().empty());
     EXPECT_EQ(dialogs.shown.back().kind, "notice");
-    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts.textOf(575));
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts().textOf(575));
 }
 
 /// A coarse candidate grid, protons only: the search takes seconds.
@@ -170,17 +170,17 @@ TEST_F(PlanSearchTest, TheFoundPlanIsLoadedAndTheMessageSaysWhatTheJurysRunConfi
     ASSERT_FALSE(plan.program.empty());
     EXPECT_LE(plan.program.size(), 6u);
     for (const TProgramStep& s : plan.program) EXPECT_EQ(s.BeamType, kProton);
-    EXPECT_EQ(sim.ProgramSteps, plan.program);
+    EXPECT_EQ(sim.program().ProgramSteps(), plan.program);
     const std::string message = dialogs.shown.back().text.toStdString();
-    EXPECT_EQ(message.rfind(sim.texts.textOf(plan.met ? 595 : 596), 0), 0u) << message;
+    EXPECT_EQ(message.rfind(sim.texts().textOf(plan.met ? 595 : 596), 0), 0u) << message;
 
     // The window's own jury run of the loaded plan gives the verdicts the message rests on.
     w.BitBtn2->click();
     tickUntilStopped(jury);
     w.BitBtn3->click();
-    EXPECT_EQ(CriteriaMet(sim.RegionVerdicts) == 5, plan.met);
+    EXPECT_EQ(CriteriaMet(sim.evaluation().RegionVerdicts()) == 5, plan.met);
     for (int r = 0; r < 5; ++r)
-        EXPECT_EQ(sim.RegionVerdicts[std::size_t(r)].value, plan.verdicts[std::size_t(r)].value) << r;
+        EXPECT_EQ(sim.evaluation().RegionVerdicts()[std::size_t(r)].value, plan.verdicts[std::size_t(r)].value) << r;
 }
 
 TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {
@@ -190,7 +190,7 @@ TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {
     MainWindow& jury = startJury();
     dialogs.fileAnswers = {QString::fromStdString(program.string())};
     jury.widgets().Betlts1->trigger();
-    const std::vector<TProgramStep> before = jury.simulation().ProgramSteps;
+    const std::vector<TProgramStep> before = jury.simulation().program().ProgramSteps();
 
     // Cancelling the dialog starts nothing.
     dialogs.dialogAnswers.push_back(ScriptedDialogs::click("CancelButton"));
@@ -204,8 +204,8 @@ TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {
     cancelWork(jury);
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_TRUE(jury.lastPlan().cancelled);
-    EXPECT_EQ(jury.simulation().ProgramSteps, before);
-    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts.textOf(597));
+    EXPECT_EQ(jury.simulation().program().ProgramSteps(), before);
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts().textOf(597));
 }
 
 }  // namespace

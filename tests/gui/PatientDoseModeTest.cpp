@@ -19,8 +19,8 @@ namespace {
 void irradiate(MainWindow& win, int minutes) {
     Simulation& sim = win.simulation();
     sim.setMinutes(minutes);
-    ASSERT_TRUE(sim.bitBtn1Click());
-    while (sim.IrradiationRunning) sim.timer2Tick();
+    ASSERT_TRUE(sim.startIrradiation());
+    while (sim.irradiation().IrradiationRunning()) sim.countdownTick();
     win.syncControls();
 }
 
@@ -35,31 +35,31 @@ protected:
         win.LoadStep({0, 225, 225, 0, 5, 150, 2, 0});
         return win;
     }
-    static int row(const Simulation& s) { return s.CrossY - 5 - s.PatientOrigin.y; }
-    static int column(const Simulation& s) { return s.CrossX - 5 - s.PatientOrigin.x; }
+    static int row(const Simulation& s) { return s.beam().CrossY() - 5 - s.beam().PatientOrigin().y; }
+    static int column(const Simulation& s) { return s.beam().CrossX() - 5 - s.beam().PatientOrigin().x; }
 };
 
 TEST_F(PatientDoseTest, PatientDoseModeShowsProfilesAndReadOut) {
     MainWindow& win = irradiated();
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
-    const DoseGrid field = sim.DoseRate;
+    const DoseGrid field = sim.beam().DoseRate();
 
     w.RadioButton2->click();
-    EXPECT_FALSE(sim.controls.setupMode);
-    EXPECT_FALSE(sim.beamHeadShown());
+    EXPECT_FALSE(sim.beam().controls().setupMode);
+    EXPECT_FALSE(sim.beam().beamHeadShown());
     for (QFrame* p : {w.Panel13, w.Panel14, w.Panel15}) EXPECT_TRUE(p->isVisible()) << p->objectName().toStdString();
     EXPECT_EQ(w.Label21->text(), "Color codes (Gy)");
     EXPECT_EQ(w.Label21->x(), 25);
     EXPECT_EQ(w.Edit9->text(), "Dose distribution in patient");
-    EXPECT_EQ(sim.DoseRate, field) << "showing the dose computes no field";
+    EXPECT_EQ(sim.beam().DoseRate(), field) << "showing the dose computes no field";
 
     // Horizontal profile: the picture row under the crosshair, 0 cm at column 232.
     const int r = row(sim), c = column(sim);
     ASSERT_EQ(w.Series1->count(), 462);
     for (int i = 0; i < 462; ++i) {
         ASSERT_EQ(w.Series1->at(i).x(), (i - 232) * 0.08);
-        ASSERT_EQ(w.Series1->at(i).y(), sim.PatientDose.at(i, r));
+        ASSERT_EQ(w.Series1->at(i).y(), sim.irradiation().PatientDose().at(i, r));
     }
     EXPECT_EQ(w.Chart1Bottom->min(), -18);
     EXPECT_EQ(w.Chart1Bottom->max(), 18);
@@ -67,9 +67,9 @@ TEST_F(PatientDoseTest, PatientDoseModeShowsProfilesAndReadOut) {
     ASSERT_EQ(w.Series2->count(), 461);
     double maxDose = 0;
     for (int i = 0; i < 461; ++i) {
-        ASSERT_EQ(win.verticalProfile()[std::size_t(i)].first, sim.PatientDose.at(c, i));
+        ASSERT_EQ(win.verticalProfile()[std::size_t(i)].first, sim.irradiation().PatientDose().at(c, i));
         ASSERT_EQ(win.verticalProfile()[std::size_t(i)].second, (i - 232) * 0.08);
-        maxDose = std::max(maxDose, sim.PatientDose.at(c, i));
+        maxDose = std::max(maxDose, sim.irradiation().PatientDose().at(c, i));
     }
     EXPECT_GT(maxDose, 0);
     EXPECT_DOUBLE_EQ(w.Chart2Bottom->max(), maxDose * 1.1);
@@ -79,7 +79,7 @@ TEST_F(PatientDoseTest, PatientDoseModeShowsProfilesAndReadOut) {
 
     EXPECT_EQ(w.Edit13->text(), "0");
     EXPECT_EQ(w.Edit15->text(), "0");
-    EXPECT_EQ(w.Edit14->text(), QString::fromStdString(formatFixed(sim.PatientDose.at(c, r), 10, 3)));
+    EXPECT_EQ(w.Edit14->text(), QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(c, r), 10, 3)));
     EXPECT_EQ(w.Edit14->text().size(), 10);
     // At the room centre the marker stands in the middle of the plot, the panel's plot centre
     // above the room centre.
@@ -152,38 +152,38 @@ TEST_F(PatientDoseTest, ReadOutsFollowEveryCrosshairMove) {
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
     w.RadioButton2->click();
-    const DoseGrid field = sim.DoseRate;
+    const DoseGrid field = sim.beam().DoseRate();
 
     w.ScrollBar1->setSliderDown(true);
     w.ScrollBar1->setSliderPosition(275);
     EXPECT_EQ(w.Edit13->text(), "4");
-    EXPECT_EQ(win.verticalProfile()[200].first, sim.PatientDose.at(column(sim), 200));
-    EXPECT_EQ(w.Edit14->text(), QString::fromStdString(formatFixed(sim.PatientDose.at(column(sim), row(sim)), 10, 3)));
+    EXPECT_EQ(win.verticalProfile()[200].first, sim.irradiation().PatientDose().at(column(sim), 200));
+    EXPECT_EQ(w.Edit14->text(), QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(column(sim), row(sim)), 10, 3)));
     const QRect plot1 = w.Chart1->plotRect();
     EXPECT_EQ(w.Shape1->x(), qRound(4 / 0.08 * plot1.width() / 450) + plot1.width() / 2 + plot1.left());
     w.ScrollBar1->setSliderDown(false);
     w.ScrollBar1->endScroll();
-    EXPECT_FALSE(sim.controls.setupMode) << "the crosshair does not leave patient-dose mode";
-    EXPECT_EQ(sim.DoseRate, field);
+    EXPECT_FALSE(sim.beam().controls().setupMode) << "the crosshair does not leave patient-dose mode";
+    EXPECT_EQ(sim.beam().DoseRate(), field);
 
     w.ScrollBar2->setSliderDown(true);
     w.ScrollBar2->setSliderPosition(175);
     w.ScrollBar2->setSliderDown(false);
     w.ScrollBar2->endScroll();
     EXPECT_EQ(w.Edit15->text(), "4");
-    EXPECT_EQ(w.Series1->at(100).y(), sim.PatientDose.at(100, row(sim)));
+    EXPECT_EQ(w.Series1->at(100).y(), sim.irradiation().PatientDose().at(100, row(sim)));
 
     // The angle does not re-evaluate in patient-dose mode either.
     w.ScrollBar4->setSliderPosition(30);
     w.ScrollBar4->endScroll();
-    EXPECT_FALSE(sim.controls.setupMode);
-    EXPECT_EQ(sim.DoseRate, field);
+    EXPECT_FALSE(sim.beam().controls().setupMode);
+    EXPECT_EQ(sim.beam().DoseRate(), field);
 
     // Back to set-up mode: the profile panels go, the beam is evaluated again.
     w.RadioButton1->click();
     for (QFrame* p : {w.Panel13, w.Panel14, w.Panel15}) EXPECT_FALSE(p->isVisible());
-    EXPECT_TRUE(sim.beamHeadShown());
-    EXPECT_NE(sim.DoseRate, field);
+    EXPECT_TRUE(sim.beam().beamHeadShown());
+    EXPECT_NE(sim.beam().DoseRate(), field);
 }
 
 TEST_F(PatientDoseTest, WithoutDoseTheProfilesAreFlatAndTheVerticalPlotStaysWhite) {

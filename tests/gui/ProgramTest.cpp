@@ -40,7 +40,7 @@ protected:
         return win;
     }
     QTableWidget& grid() { return *window->widgets().StringGrid2; }
-    const std::vector<TProgramStep>& steps() { return window->simulation().ProgramSteps; }
+    const std::vector<TProgramStep>& steps() { return window->simulation().program().ProgramSteps(); }
 };
 
 TEST_F(ProgramTest, GridShowsHeaderOneRowPerStepAndAnEmptyRow) {
@@ -93,9 +93,9 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     Simulation& sim = win.simulation();
 
     clickRow(grid(), 2);
-    EXPECT_EQ(sim.SelectedStep, 1);
+    EXPECT_EQ(sim.program().SelectedStep(), 1);
     clickRow(grid(), 4);  // the empty bottom row leaves the remembered step
-    EXPECT_EQ(sim.SelectedStep, 1);
+    EXPECT_EQ(sim.program().SelectedStep(), 1);
     EXPECT_EQ(grid().currentRow(), 4);
     clickRow(grid(), 0);  // the header cannot be selected
     EXPECT_EQ(grid().currentRow(), 4);
@@ -107,7 +107,7 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     EXPECT_EQ(steps().size(), 3u);
 
     // Delete stored the empty row's index; selecting step 2 again remembers it.
-    EXPECT_EQ(sim.SelectedStep, 3);
+    EXPECT_EQ(sim.program().SelectedStep(), 3);
     clickRow(grid(), 2);
     // Modify the remembered step 2 with the current controls; No first, then Yes.
     win.LoadStep({1, 200, 250, 45, 20, 150, 2, 0});
@@ -130,7 +130,7 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     EXPECT_EQ(steps().size(), 3u);
     w.Button6->click();
     EXPECT_EQ(steps().size(), 2u);
-    EXPECT_EQ(sim.SelectedStep, 2);
+    EXPECT_EQ(sim.program().SelectedStep(), 2);
     EXPECT_EQ(grid().rowCount(), 4);
     // There is no step 3 to change: Modify says so instead of asking in vain.
     w.Button7->click();
@@ -216,7 +216,7 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
     EXPECT_TRUE(win.timer2()->isActive());
     ASSERT_TRUE(win.timer2()->tick());
     EXPECT_FALSE(win.timer2()->isActive());
-    EXPECT_FALSE(sim.programRunActive());
+    EXPECT_FALSE(sim.program().runActive());
     EXPECT_EQ(w.Edit8->text(), "0");
     EXPECT_TRUE(w.BitBtn2->isEnabled());
     EXPECT_TRUE(w.Image5->isHidden());
@@ -226,7 +226,7 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
     headless.startUpHeadless(1);
     headless.replaceProgram(program);
     headless.runProgramHeadless();
-    EXPECT_EQ(sim.PatientDose, headless.PatientDose);
+    EXPECT_EQ(sim.irradiation().PatientDose(), headless.irradiation().PatientDose());
 }
 
 struct StopBy {
@@ -256,15 +256,15 @@ TEST_P(ProgramStopTest, StopEndsTheRunAfterTheCurrentMinuteKeepsItsDoseAndSaysHo
     settle();
     GetParam().stop(win);
     EXPECT_FALSE(w.StopProgramButton->isEnabled()) << "asked once, the stop waits for the minute to end";
-    EXPECT_TRUE(sim.IrradiationRunning);
+    EXPECT_TRUE(sim.irradiation().IrradiationRunning());
     const std::size_t shown = dialogs.shown.size();
     ASSERT_TRUE(win.timer2()->tick());  // the minute under way ends the run
     EXPECT_FALSE(win.timer2()->isActive());
-    EXPECT_FALSE(sim.programRunActive());
-    EXPECT_FALSE(sim.IrradiationRunning);
+    EXPECT_FALSE(sim.program().runActive());
+    EXPECT_FALSE(sim.irradiation().IrradiationRunning());
     EXPECT_EQ(w.Edit8->text(), "2");
-    for (std::size_t k = 0; k < sim.PatientDose.cells().size(); ++k)
-        ASSERT_EQ(sim.PatientDose.cells()[k], 2 * sim.AppliedDoseRate.cells()[k]) << "two minutes of the first step";
+    for (std::size_t k = 0; k < sim.irradiation().PatientDose().cells().size(); ++k)
+        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 2 * sim.irradiation().AppliedDoseRate().cells()[k]) << "two minutes of the first step";
     const QWidget* const unlocked[] = {w.BitBtn1, w.BitBtn2, w.ScrollBar4, w.ListBox1, w.Button3};
     for (const QWidget* c : unlocked) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
     EXPECT_TRUE(w.BitBtn2->isVisible());
@@ -315,7 +315,7 @@ TEST_F(ProgramTest, ClosingTheWindowDuringARunStopsIt) {
     ASSERT_TRUE(win.timer2()->tick());
     dialogs.questionAnswers = {true};
     win.close();
-    EXPECT_FALSE(win.simulation().programRunActive());
+    EXPECT_FALSE(win.simulation().program().runActive());
     EXPECT_FALSE(win.timer2()->tick());
     window.reset();
 }

@@ -67,7 +67,7 @@ TEST_F(WindowTest, StartUpAsksLanguageThenIdentityAndShowsTheFirstFieldOneTickLa
 
     // The activation put the texts up and identified the participant; the field is still to come.
     EXPECT_TRUE(win.isVisible());
-    EXPECT_EQ(win.windowTitle(), QString::fromStdString(sim.texts.textOf(104)) + " Anna");
+    EXPECT_EQ(win.windowTitle(), QString::fromStdString(sim.texts().textOf(104)) + " Anna");
     EXPECT_EQ(items(*win.widgets().ListBox1), (QStringList{"6 MV X-rays", "15 MV X-rays", "Proton beam"}));
     EXPECT_EQ(win.widgets().ListBox1->currentRow(), 0);
     EXPECT_EQ(win.widgets().RadioButton1->text(), "Planning");
@@ -76,7 +76,7 @@ TEST_F(WindowTest, StartUpAsksLanguageThenIdentityAndShowsTheFirstFieldOneTickLa
     EXPECT_EQ(win.widgets().StringGrid2->item(0, 7)->text(), "time");
     EXPECT_TRUE(win.timer1()->isActive());
     EXPECT_EQ(win.timer1()->interval(), 100);
-    for (double d : sim.DoseRate.cells()) ASSERT_EQ(d, 0.0);
+    for (double d : sim.beam().DoseRate().cells()) ASSERT_EQ(d, 0.0);
     EXPECT_FALSE(win.widgets().Label5->isHidden());
 
     // The tick: the heading is turned, the outline built and the set-up field shown.
@@ -91,8 +91,8 @@ TEST_F(WindowTest, StartUpAsksLanguageThenIdentityAndShowsTheFirstFieldOneTickLa
     // The same field the headless start-up computes, shown in set-up mode.
     Simulation headless(LoadPatientPicture());
     headless.startUpHeadless(1);
-    EXPECT_EQ(sim.DoseRate, headless.DoseRate);
-    EXPECT_EQ(sim.SlitWidth, 5);
+    EXPECT_EQ(sim.beam().DoseRate(), headless.beam().DoseRate());
+    EXPECT_EQ(sim.beam().SlitWidth(), 5);
     EXPECT_TRUE(win.widgets().RadioButton1->isChecked());
     EXPECT_EQ(win.widgets().Edit9->text(), "      Irradiation beam");
     EXPECT_EQ(win.widgets().Label21->text(), "Color codes (Gy/min)");
@@ -143,7 +143,7 @@ TEST_F(WindowTest, HungarianChoiceMakesEveryLookedUpTextHungarian) {
                            QString::fromUtf8("Proton nyaláb")}));
     EXPECT_EQ(win.widgets().RadioButton1->text(), QString::fromUtf8("Beállítás"));
     EXPECT_EQ(win.widgets().Edit9->text(), QString::fromUtf8("      Sugárnyaláb"));
-    EXPECT_EQ(win.simulation().texts.languageIndex(), 0);
+    EXPECT_EQ(win.simulation().texts().languageIndex(), 0);
 }
 
 TEST_F(WindowTest, LanguageDialogOffersEnglishFirstAndShrinksToItsFrame) {
@@ -196,7 +196,7 @@ TEST_F(WindowTest, ReturningFromTheHelpWindowRecomputesButModalDialogsDoNot) {
     MainWindow& win = startAndTick();
     const QImage heading = win.rotatedLabel();
     win.widgets().RadioButton2->click();
-    ASSERT_FALSE(win.simulation().controls.setupMode);
+    ASSERT_FALSE(win.simulation().beam().controls().setupMode);
 
     // The About box is modal: closing it does not activate the window again.
     dialogs.dialogAnswers.push_back(ScriptedDialogs::click("OKButton"));
@@ -217,7 +217,7 @@ TEST_F(WindowTest, ReturningFromTheHelpWindowRecomputesButModalDialogsDoNot) {
     settle();
     EXPECT_EQ(win.activationCount(), 2);
     ASSERT_TRUE(win.timer1()->tick());
-    EXPECT_TRUE(win.simulation().controls.setupMode) << "the set-up field is shown again";
+    EXPECT_TRUE(win.simulation().beam().controls().setupMode) << "the set-up field is shown again";
     EXPECT_TRUE(win.widgets().RadioButton1->isChecked());
     EXPECT_EQ(win.rotatedLabel(), heading) << "later ticks keep the turned heading";
     EXPECT_EQ(dialogs.shown.size(), 3u) << "no second identification";

@@ -1,294 +1,223 @@
 #include "core/app/Simulation.h"
 
-#include <algorithm>
 #include <stdexcept>
-
-#include "core/physics/DoseFieldFast.h"
-#include "core/util/NumberFormat.h"
 
 namespace beamlab {
 
-Simulation::Simulation(const Picture& patient)
-    : Image2(patient), Regions(patient), DoseMap(kPatientWidth, kPatientHeight) {
+Simulation::Simulation(const Picture& patient) : m_filter(patient), m_doseMap(kPatientWidth, kPatientHeight) {
     if (patient.width() != kPatientWidth || patient.height() != kPatientHeight)
         throw std::invalid_argument("the patient picture must be 462 x 461 pixels");
-    // The window's creation handler, in its order.
-    controls.beamList = 0;
-    ClearDoseArray(DoseRate);
-    ClearDoseArray(PatientDose);
-    ClearDoseArray(AppliedDoseRate);
-    ClearDoseMap(DoseMap);
+    // The window's creation handler, in its order (the grids start cleared).
+    ClearDoseMap(m_doseMap);
     drawRoomView();
-    scrollBar1Change();
-    scrollBar2Change();
-    scrollBar4Change();
-    for (FilterCondition& f : FilterConditions) f = {FilterOp::None, 0.0};
+    crossXChanged();
+    crossYChanged();
+    angleChanged();
     // The slit and visibility controls apply their start values before any dose is computed;
     // the outline does not exist yet, so no field is evaluated here.
-    SlitWidth = controls.slit;
-    BeamHalfAngle = double(SlitWidth) / (2 * CollimatorDistance);
-    edit4Change();
+    m_beam.followSlit();
+    visibilityChanged();
 }
 
 void Simulation::activate() {
-    curves.LoadBuiltInProtonTable();
+    m_beam.loadProtonTable();
     if (m_firstActivation) {
-        colourTable.load(builtInColourTable());
+        m_colourTable.load(builtInColourTable());
         m_firstActivation = false;
     }
 }
 
-void Simulation::timer1Tick() {
+void Simulation::activationTick() {
     // The outline is traced once, from the picture as it is at start-up: marks of the dose filter
     // must never become part of the body edge.
-    if (!contourBuilt) {
-        contour = BuildContour(Image2);
-        contourBuilt = true;
-    }
-    button1Click();
+    m_beam.buildContourOnce(m_filter.shownPatient());
+    evaluateBeam();
 }
 
 void Simulation::startUpHeadless(int languageIndex) {
-    texts.choose(languageIndex);
+    chooseLanguage(languageIndex);
     activate();
-    controls.beamList = 0;  // the identification selects the first beam kind
-    timer1Tick();
+    resetBeamList();  // the identification selects the first beam kind
+    activationTick();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Beam set-up
 
-void Simulation::listBox1Click(int index) {
-    controls.beamList = index;
-    BeamKind = index;
-    EnergySpread = controls.spread;
-    if (BeamKind > 1) {
-        controls.protonPanel = true;
-        scrollBar3Change();
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-        button1Click();
-    } else {
-        controls.protonPanel = false;
-    }
-    button1Click();
+void Simulation::selectBeamKind(int index) {
+    m_beam.selectBeamList(index);
+    m_beam.followBeamList();
+    m_beam.followSpread();
+    m_beam.showProtonPanel(m_beam.BeamKind() > 1);
+    // One evaluation is enough: placing the source again with unchanged inputs keeps it where it is.
+    if (m_beam.BeamKind() > 1) m_beam.buildProtonCurve();
+    evaluateBeam();
 }
 
 void Simulation::setCrossXPos(int pos) {
-    if (pos == controls.crossXPos) return;
-    controls.crossXPos = pos;
-    scrollBar1Change();
+    if (m_beam.moveCrossXBar(pos)) crossXChanged();
 }
 
 void Simulation::setCrossYPos(int pos) {
-    if (pos == controls.crossYPos) return;
-    controls.crossYPos = pos;
-    scrollBar2Change();
+    if (m_beam.moveCrossYBar(pos)) crossYChanged();
 }
 
 void Simulation::setAnglePos(int pos) {
-    if (pos == controls.anglePos) return;
-    controls.anglePos = pos;
-    scrollBar4Change();
+    if (m_beam.moveAngleBar(pos)) angleChanged();
 }
 
 void Simulation::setEnergyPos(int pos) {
-    if (pos == controls.protonEnergy) return;
-    controls.protonEnergy = pos;
-    scrollBar3Change();
+    m_beam.moveEnergyBar(pos);  // only the energy read-out follows
 }
 
 void Simulation::setSlit(int mm) {
-    if (mm == controls.slit) return;
-    controls.slit = mm;
-    edit6Change();
+    if (m_beam.moveSlit(mm)) slitChanged();
 }
 
 void Simulation::setSpread(int section) {
-    if (section == controls.spread) return;
-    controls.spread = section;
-    edit11Change();
+    if (m_beam.moveSpread(section)) spreadChanged();
 }
 
 void Simulation::setMinutes(int minutes) {
-    controls.minutes = minutes;
+    m_beam.setMinutes(minutes);
 }
 
 void Simulation::setVisibility(int tenths) {
-    if (tenths == controls.visibility) return;
-    controls.visibility = tenths;
-    edit4Change();
+    if (m_beam.moveVisibility(tenths)) visibilityChanged();
 }
 
-void Simulation::scrollBar1Change() {
-    CrossX = ViewCentreX + controls.crossXPos - ViewGeometry::kCrossReach;
+void Simulation::refreshProfilesIfDoseShown() {
+    if (!m_beam.controls().setupMode) ++m_profileRevision;
+}
+
+void Simulation::crossXChanged() {
+    m_beam.followCrossXBar();
     drawRoomView();
-    if (!controls.setupMode) ++m_profileRevision;  // read-outs follow the crosshair
+    refreshProfilesIfDoseShown();
 }
 
-void Simulation::scrollBar2Change() {
-    CrossY = ViewCentreY - (ViewGeometry::kCrossReach - controls.crossYPos);
+void Simulation::crossYChanged() {
+    m_beam.followCrossYBar();
     drawRoomView();
-    if (!controls.setupMode) ++m_profileRevision;
+    refreshProfilesIfDoseShown();
 }
 
-void Simulation::scrollBar3Change() {}  // only the energy read-out follows (edit10Text)
-
-void Simulation::scrollBar4Change() {
-    BeamAngle = -controls.anglePos;
-    BeamAngleRad = BeamAngle / kDegreesPerRadian;
+void Simulation::angleChanged() {
+    m_beam.followAngleBar();
 }
 
-int Simulation::scrollBar1Scroll(int newPos, bool endScroll) {
-    const int x = ViewGeometry::kTabWidth / 2 + newPos - ViewGeometry::kCrossReach;
-    const int dx = x - ViewCentreX, dy = CrossY - ViewCentreY;
-    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach)
-        newPos = controls.crossXPos;
+void Simulation::crosshairReleased() {
+    if (m_beam.controls().setupMode)
+        evaluateBeam();
     else
-        CrossX = x;
+        ++m_profileRevision;
+}
+
+int Simulation::scrollCrossX(int newPos, bool endScroll) {
+    newPos = m_beam.scrollCrossXBar(newPos);
+    // The source is placed on every move of this bar: its ring placement follows the path.
     drawRoomView();
+    if (endScroll) crosshairReleased();
+    return newPos;
+}
+
+int Simulation::scrollCrossY(int newPos, bool endScroll) {
+    newPos = m_beam.scrollCrossYBar(newPos);
     if (endScroll) {
         drawRoomView();
-        if (controls.setupMode)
-            button1Click();
-        else
-            ++m_profileRevision;
+        crosshairReleased();
     }
     return newPos;
 }
 
-int Simulation::scrollBar2Scroll(int newPos, bool endScroll) {
-    const int y = ViewGeometry::kTabHeight / 2 + newPos - ViewGeometry::kCrossReach;
-    const int dx = CrossX - ViewCentreX, dy = y - ViewCentreY;
-    if (dx * dx + dy * dy > ViewGeometry::kCrossReach * ViewGeometry::kCrossReach)
-        newPos = controls.crossYPos;
-    else
-        CrossY = y;
-    if (endScroll) {
-        drawRoomView();
-        if (controls.setupMode)
-            button1Click();
-        else
-            ++m_profileRevision;
-    }
-    return newPos;
-}
-
-void Simulation::scrollBar3Scroll(bool endScroll) {
+void Simulation::energyScrolled(bool endScroll) {
     if (!endScroll) return;
-    curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-    button1Click();
+    m_beam.buildProtonCurve();
+    evaluateBeam();
 }
 
-void Simulation::scrollBar4Scroll(bool endScroll) {
+void Simulation::angleScrolled(bool endScroll) {
     if (!endScroll) return;
     drawRoomView();
-    if (controls.setupMode) button1Click();
+    if (m_beam.controls().setupMode) evaluateBeam();
 }
 
-void Simulation::edit6Change() {
-    SlitWidth = controls.slit;
-    BeamHalfAngle = double(SlitWidth) / (2 * CollimatorDistance);
-    button1Click();
+void Simulation::slitChanged() {
+    m_beam.followSlit();
+    evaluateBeam();
 }
 
-void Simulation::edit11Change() {
-    BeamKind = controls.beamList;
-    EnergySpread = controls.spread;
-    if (BeamKind > 1) {
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-        button1Click();
-    }
-    button1Click();
+void Simulation::spreadChanged() {
+    m_beam.followBeamList();
+    m_beam.followSpread();
+    if (m_beam.BeamKind() > 1) m_beam.buildProtonCurve();
+    evaluateBeam();
 }
 
-void Simulation::edit4Change() {
-    Visibility = controls.visibility / 10.0;
+void Simulation::visibilityChanged() {
+    m_beam.followVisibility();
     drawRoomView();
 }
 
-void Simulation::upDown2MouseUp() {
-    if (controls.setupMode) button1Click();
+void Simulation::slitReleased() {
+    if (m_beam.controls().setupMode) evaluateBeam();
 }
 
-void Simulation::radioButton1Click() {
-    controls.setupMode = true;
-    button1Click();
+void Simulation::choosePlanningMode() {
+    m_beam.setSetupMode(true);
+    evaluateBeam();
 }
 
-void Simulation::radioButton2Click() {
-    controls.setupMode = false;
-    button2Click();
+void Simulation::choosePatientDoseMode() {
+    m_beam.setSetupMode(false);
+    showPatientDose();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Field and view
 
-FieldInputs Simulation::fieldInputs() const {
-    FieldInputs in;
-    // The tissue comes from the unmarked picture: the filter's white marks are for the eye only
-    // and must not read as outside the body.
-    in.patient = &Regions;
-    in.contour = &contour;
-    in.curves = &curves;
-    in.sourcePos = SourcePos;
-    in.patientOrigin = PatientOrigin;
-    in.beamAngleRad = BeamAngleRad;
-    in.beamHalfAngle = BeamHalfAngle;
-    in.pixelSizeX = PixelSizeX;
-    in.beamKind = BeamKind;
-    in.doseRateScale = DoseRateScale;
-    return in;
-}
-
-void Simulation::placeSourceIfShown() {
-    const int dx = CrossX - ViewCentreX, dy = CrossY - ViewCentreY;
-    m_beamHeadShown = dx * dx + dy * dy < ViewGeometry::kInnerRing2;
-    if (m_beamHeadShown) SourcePos = PlaceSource(SourceDistance, CrossX, CrossY, BeamAngle);
-}
-
 void Simulation::drawRoomView() {
-    if (controls.setupMode)
-        placeSourceIfShown();
+    if (m_beam.controls().setupMode)
+        m_beam.placeSourceIfShown();
     else
-        m_beamHeadShown = false;
+        m_beam.hideBeamHead();
     ++m_viewRevision;
 }
 
 void Simulation::computeDoseRateField() {
-    ClearDoseMap(DoseMap);
-    ComputeDoseRateField(fieldInputs(), DoseRate, m_fieldEngine);
+    ClearDoseMap(m_doseMap);
+    m_beam.computeDoseRateField(m_filter.Regions());
     paintDoseMap();
 }
 
 void Simulation::paintDoseMap() {
-    PaintGrid(DoseRate, colourTable, DoseMap, ScaleMin, ScaleMax);
+    PaintGrid(m_beam.DoseRate(), m_colourTable, m_doseMap, m_scaleMin, m_scaleMax);
     drawRoomView();
 }
 
-void Simulation::button1Click() {
-    controls.setupMode = true;
+void Simulation::evaluateBeam() {
+    m_beam.setSetupMode(true);
     m_legendCaption = 180;
     m_legendCaptionLeft = 3;
     // The field must belong to the beam as it is drawn now: after changes made in patient-dose
     // mode the source has not been placed yet.
-    placeSourceIfShown();
+    m_beam.placeSourceIfShown();
     computeDoseRateField();
-    m_status = std::string(6, ' ') + texts.textOf(IrradiationRunning ? 106 : 132);
+    m_status = std::string(6, ' ') + m_texts.textOf(m_irradiation.IrradiationRunning() ? 106 : 132);
 }
 
-void Simulation::button2Click() {
+void Simulation::showPatientDose() {
     // Before any dose the legend would show the scale of the last dose-rate field: say so instead.
-    const std::vector<double>& dose = PatientDose.cells();
-    const bool noDose = std::all_of(dose.begin(), dose.end(), [](double d) { return d == 0; });
+    const bool noDose = m_irradiation.noDoseYet();
     m_legendCaption = noDose ? kNoDoseCaption : 133;
     m_legendCaptionLeft = noDose ? 10 : 25;
-    ClearDoseMap(DoseMap);
-    PaintGrid(PatientDose, colourTable, DoseMap, ScaleMin, ScaleMax);
+    ClearDoseMap(m_doseMap);
+    PaintGrid(m_irradiation.PatientDose(), m_colourTable, m_doseMap, m_scaleMin, m_scaleMax);
     ++m_profileRevision;
     drawRoomView();
-    m_status = texts.textOf(patientDoseStatus());
-    scrollBar1Change();
-    scrollBar2Change();
+    m_status = m_texts.textOf(patientDoseStatus());
+    crossXChanged();
+    crossYChanged();
 }
 
 void Simulation::renderView(Picture& view, Picture& legend) const {
@@ -296,204 +225,133 @@ void Simulation::renderView(Picture& view, Picture& legend) const {
         view = Picture(ViewGeometry::kViewWidth, ViewGeometry::kViewHeight);
     if (legend.width() != kLegendWidth || legend.height() != kLegendHeight)
         legend = Picture(kLegendWidth, kLegendHeight);
-    ComposeRoomView(view, Image2, DoseMap, Visibility);
-    DrawLegendBar(legend, colourTable);
-}
-
-BeamHead Simulation::beamHead() const {
-    return BeamHeadGeometry(SourcePos, CrossX, CrossY, SlitWidth, CollimatorDistance);
-}
-
-std::string Simulation::edit1Text() const {
-    return formatGeneral((controls.crossXPos - ViewGeometry::kCrossReach) * PixelSizeX);
-}
-std::string Simulation::edit2Text() const {
-    return formatGeneral((ViewGeometry::kCrossReach - controls.crossYPos) * PixelSizeY);
-}
-std::string Simulation::edit3Text() const {
-    return std::to_string(BeamAngle - 90);
-}
-std::string Simulation::edit5Text() const {
-    return formatGeneral(controls.visibility / 10.0);
-}
-std::string Simulation::edit12Text() const {
-    return formatGeneral(controls.spread * 0.5);
+    ComposeRoomView(view, m_filter.shownPatient(), m_doseMap, m_beam.Visibility());
+    DrawLegendBar(legend, m_colourTable);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Irradiation
 
 void Simulation::setLockStatus() {
-    if (IrradiationRunning)
-        m_status = std::string(5, ' ') + texts.textOf(106);
-    else if (controls.setupMode)
-        m_status = std::string(7, ' ') + texts.textOf(132);
+    if (m_irradiation.IrradiationRunning())
+        m_status = std::string(5, ' ') + m_texts.textOf(106);
+    else if (m_beam.controls().setupMode)
+        m_status = std::string(7, ' ') + m_texts.textOf(132);
     else
-        m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
+        m_status = std::string(2, ' ') + m_texts.textOf(patientDoseStatus());
 }
 
-bool Simulation::bitBtn1Click() {
-    m_timeLeft = controls.minutes;
-    if (m_timeLeft == 0) {
-        IrradiationRunning = false;
-        return false;
-    }
-    IrradiationRunning = true;
-    Image2 = Regions;  // removes the filter's marks before the field is frozen
+bool Simulation::startIrradiation() {
+    if (!m_irradiation.start(m_beam.controls().minutes)) return false;
+    m_filter.clearMarks();  // removes the filter's marks before the field is frozen
     setLockStatus();
-    button1Click();
-    ClearDoseArray(AppliedDoseRate);
-    AppliedDoseRate = DoseRate;
+    evaluateBeam();
+    m_irradiation.freeze(m_beam.DoseRate());
     return true;
 }
 
-void Simulation::timer2Tick() {
-    if (!IrradiationRunning) return;
-    const int a = m_timeLeft;
-    const bool stop = m_stopRequested;
-    if (a <= 1 || JuryMode || stop) {
-        IrradiationRunning = false;
-        setLockStatus();
-    }
-    m_timeLeft = a - 1;
-    AddDose(JuryMode ? a : 1);
-    if (stop) {
-        m_stopRequested = false;
-        m_runActive = false;
-    }
-}
-
-void Simulation::AddDose(double m) {
-    std::vector<double>& dose = PatientDose.cells();
-    const std::vector<double>& rate = AppliedDoseRate.cells();
-    for (std::size_t k = 0; k < dose.size(); ++k) dose[k] = m * rate[k] + dose[k];
+void Simulation::countdownTick() {
+    if (!m_irradiation.IrradiationRunning()) return;
+    const bool stop = m_program.stopRequested();
+    if (m_irradiation.tick(m_juryMode, stop)) setLockStatus();
+    if (stop) m_program.stopRun();
 }
 
 void Simulation::newPatientConfirmed() {
-    ClearDoseArray(PatientDose);
+    m_irradiation.clearDose();
     evaluate();
-    button1Click();
+    evaluateBeam();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Programs
 
 TProgramStep Simulation::currentStep() const {
-    return {controls.beamList, controls.crossXPos,    controls.crossYPos, controls.anglePos,
-            controls.slit,     controls.protonEnergy, controls.spread,    controls.minutes};
+    const ControlPositions& c = m_beam.controls();
+    return {c.beamList, c.crossXPos, c.crossYPos, c.anglePos, c.slit, c.protonEnergy, c.spread, c.minutes};
 }
 
 void Simulation::LoadStep(const TProgramStep& step) {
-    controls.beamList = step.BeamType;
-    BeamKind = controls.beamList;
+    m_beam.selectBeamList(step.BeamType);
+    m_beam.followBeamList();
     setCrossXPos(step.CrossXPos);
     setCrossYPos(step.CrossYPos);
     setAnglePos(step.AnglePos);
     setSlit(step.Slit);
     setEnergyPos(step.ProtonEnergy);
     setSpread(step.Spread);
-    EnergySpread = controls.spread;
-    if (controls.beamList == kProton) {
-        controls.protonPanel = true;
-        scrollBar3Change();
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-    } else {
-        controls.protonPanel = false;
-    }
-    scrollBar1Change();
-    scrollBar2Change();
-    scrollBar4Change();
+    m_beam.followSpread();
+    const bool proton = m_beam.controls().beamList == kProton;
+    m_beam.showProtonPanel(proton);
+    if (proton) m_beam.buildProtonCurve();
+    crossXChanged();
+    crossYChanged();
+    angleChanged();
     setMinutes(step.Minutes);
-    button1Click();
+    evaluateBeam();
 }
 
 bool Simulation::beginProgramRun() {
-    if (ProgramSteps.empty()) return false;
-    if (!controls.setupMode) radioButton1Click();  // checking "Planning" runs its click action
-    m_runActive = true;
-    m_stopRequested = false;
-    m_runNext = 0;
-    m_runCount = ProgramSteps.size();
+    if (m_program.ProgramSteps().empty()) return false;
+    if (!m_beam.controls().setupMode) choosePlanningMode();  // checking "Planning" runs its click action
+    m_program.startRun();
     return continueProgramRun();
 }
 
-bool Simulation::startNextRunStep() {
-    LoadStep(int(m_runNext));
-    ++m_runNext;
-    IrradiationRunning = true;
-    return bitBtn1Click();
-}
-
 bool Simulation::continueProgramRun() {
-    while (m_runActive && !IrradiationRunning) {
-        if (m_runNext >= m_runCount || m_runNext >= ProgramSteps.size()) {
-            m_runActive = false;
-            break;
-        }
-        if (startNextRunStep()) return true;
+    while (m_program.runActive() && !m_irradiation.IrradiationRunning()) {
+        const int next = m_program.takeNextStep();
+        if (next < 0) break;
+        LoadStep(next);
+        m_irradiation.lock();
+        if (startIrradiation()) return true;
     }
-    return m_runActive && IrradiationRunning;
+    return m_program.runActive() && m_irradiation.IrradiationRunning();
 }
 
 void Simulation::runProgramHeadless() {
     if (!beginProgramRun()) return;
-    while (m_runActive) {
-        while (IrradiationRunning) timer2Tick();
+    while (m_program.runActive()) {
+        while (m_irradiation.IrradiationRunning()) countdownTick();
         continueProgramRun();
     }
 }
 
-void Simulation::replaceProgram(std::vector<TProgramStep> steps) {
-    ProgramSteps = std::move(steps);
-    m_runActive = false;
-    m_stopRequested = false;
-}
-
 bool Simulation::addStep() {
-    if (controls.minutes == 0) return false;
-    ProgramSteps.push_back(currentStep());
+    if (m_beam.controls().minutes == 0) return false;
+    m_program.add(currentStep());
     return true;
 }
 
 bool Simulation::modifyStep(int index) {
-    if (index < 0 || index >= int(ProgramSteps.size())) return false;
-    ProgramSteps[std::size_t(index)] = currentStep();
-    return true;
-}
-
-bool Simulation::deleteStep(int index) {
-    if (index < 0 || index >= int(ProgramSteps.size())) return false;
-    ProgramSteps.erase(ProgramSteps.begin() + index);
-    return true;
+    return m_program.modify(index, currentStep());
 }
 
 void Simulation::evaluate() {
-    RegionEvaluation = EvaluateDose(PatientDose, Regions);
-    RegionVerdicts = JudgeDose(PatientDose, Regions, DoseCriteria);
-    RegionEvaluationDone = true;
+    m_evaluation.evaluate(m_irradiation.PatientDose(), m_filter.Regions());
 }
 
 void Simulation::startOver(const Simulation& started, std::vector<TProgramStep> steps) {
-    TextTable chosenTexts = texts;
-    const bool jury = JuryMode;
+    TextTable chosenTexts = m_texts;
+    const bool jury = m_juryMode;
     *this = started;
-    texts = std::move(chosenTexts);
-    JuryMode = jury;
+    m_texts = std::move(chosenTexts);
+    m_juryMode = jury;
     replaceProgram(std::move(steps));
 }
 
 std::optional<FilterError> Simulation::validateFilter(std::array<FilterRowCells, 5>& cells) {
-    return ValidateFilter(cells, FilterConditions);
+    return m_filter.validate(cells);
 }
 
 int Simulation::showFilter() {
-    const int marked = MarkFilteredPixels(PatientDose, Regions, FilterConditions, Image2);
+    const int marked = m_filter.mark(m_irradiation.PatientDose());
     drawRoomView();
     return marked;
 }
 
 void Simulation::clearFilterMarks() {
-    Image2 = Regions;
+    m_filter.clearMarks();
     drawRoomView();
 }
 

@@ -1,60 +1,66 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/app/BeamSetup.h"
+#include "core/app/DoseEvaluation.h"
+#include "core/app/DoseFilterMarks.h"
+#include "core/app/Irradiation.h"
+#include "core/app/ProgramRun.h"
 #include "core/data/TextTable.h"
 #include "core/display/ColourScale.h"
 #include "core/display/DoseFilter.h"
-#include "core/display/RoomView.h"
-#include "core/evaluation/Criteria.h"
-#include "core/evaluation/RegionStats.h"
-#include "core/physics/Contour.h"
-#include "core/physics/DoseCurves.h"
-#include "core/physics/DoseField.h"
-#include "core/physics/DoseFieldEngine.h"
-#include "core/physics/DoseGrid.h"
 #include "core/treatment/ProgramStep.h"
 #include "core/util/Picture.h"
 
 namespace beamlab {
 
-/// Positions of the beam set-up controls: the values the window's widgets show.
-struct ControlPositions {
-    int beamList = 0;                           ///< beam kind list selection (0 6 MV, 1 15 MV, 2 proton)
-    int crossXPos = ViewGeometry::kCrossReach;  ///< horizontal crosshair bar, 0..450
-    int crossYPos = ViewGeometry::kCrossReach;  ///< vertical crosshair bar, 0..450 (top 0)
-    int anglePos = 0;                           ///< angle bar, −180..180
-    int slit = 5;                               ///< slit up-down, mm
-    int protonEnergy = 150;                     ///< energy bar, MeV
-    int spread = 2;                             ///< energy-spread up-down, 0..4
-    int minutes = 0;                            ///< time preset, 0..100
-    int visibility = 3;                         ///< visibility up-down, 0..10
-    bool setupMode = true;                      ///< "Planning" radio button checked (else patient-dose mode)
-    bool protonPanel = false;                   ///< proton settings shown
-};
-
-/// The whole simulation: the shared state of the program and the transitions the window's
-/// handlers run, in the order the window runs them. The window and the command-line tool each own
-/// one and drive it through the same calls, so both compute the same numbers.
+/// The whole simulation: the transitions the window's handlers run, in the order the window runs
+/// them, over the parts that keep their own rules (beam set-up, irradiation, program, filter,
+/// evaluation). The window and the command-line tool each own one, read it through const
+/// accessors and change it only through these transitions, so both compute the same numbers.
 class Simulation {
 public:
     /// Creates the state as the main window's creation does: geometry, grids, first view redraw and
     /// the start values of the bars, slit and visibility. `patient` is the 462 × 461 region picture.
     explicit Simulation(const Picture& patient);
 
+    // --- the parts, read-only ---------------------------------------------------------------
+    const BeamSetup& beam() const { return m_beam; }
+    const Irradiation& irradiation() const { return m_irradiation; }
+    const ProgramRun& program() const { return m_program; }
+    const DoseFilterMarks& filter() const { return m_filter; }
+    const DoseEvaluation& evaluation() const { return m_evaluation; }
+    const TextTable& texts() const { return m_texts; }
+    const ColourTable& colourTable() const { return m_colourTable; }
+    const Picture& DoseMap() const { return m_doseMap; }  ///< colour-coded dose overlay
+    int ScaleMin() const { return m_scaleMin; }
+    int ScaleMax() const { return m_scaleMax; }
+    bool JuryMode() const { return m_juryMode; }
+    /// The inputs of a field evaluation as the beam stands, over the untouched region picture.
+    FieldInputs fieldInputs() const { return m_beam.fieldInputs(m_filter.Regions()); }
+
     // --- start-up -------------------------------------------------------------------------
+    /// The language chosen at start-up; every text comes from it.
+    void chooseLanguage(int languageIndex) { m_texts.choose(languageIndex); }
+    /// The identification's verdict: a jury member gives every minute of a step at once.
+    void setJuryMode(bool jury) { m_juryMode = jury; }
+    /// The identification leaves the beam list on its first row (without evaluating it).
+    void resetBeamList() { m_beam.selectBeamList(0); }
     /// Every activation: reloads the proton table. The first one also loads the colour table.
     void activate();
     /// The deferred tick after an activation: builds the outline once, then evaluates the beam.
-    void timer1Tick();
+    void activationTick();
     /// Creation, first activation with the language and beam list as the identification leaves
     /// them, and the first tick: the state the window shows when the user can first act.
     void startUpHeadless(int languageIndex = 1);
 
-    // --- beam set-up handlers ----------------------------------------------------------------
-    void listBox1Click(int index);
-    void setCrossXPos(int pos);  ///< sets the bar from code; its change action runs when it moved
+    // --- beam set-up: a control set from code runs its change action when it moved -----------
+    /// A beam kind chosen in the list: proton settings shown or hidden, the beam evaluated.
+    void selectBeamKind(int index);
+    void setCrossXPos(int pos);
     void setCrossYPos(int pos);
     void setAnglePos(int pos);
     void setEnergyPos(int pos);
@@ -62,36 +68,45 @@ public:
     void setSpread(int section);
     void setMinutes(int minutes);
     void setVisibility(int tenths);
-    void scrollBar1Change();
-    void scrollBar2Change();
-    void scrollBar3Change();
-    void scrollBar4Change();
+    /// The crosshair follows the horizontal bar; in patient-dose mode so do the read-outs.
+    void crossXChanged();
+    /// The crosshair follows the vertical bar; in patient-dose mode so do the read-outs.
+    void crossYChanged();
+    /// The beam angle follows the angle bar.
+    void angleChanged();
     /// A user scroll of a crosshair bar; returns the position the bar takes (refused moves keep it).
-    int scrollBar1Scroll(int newPos, bool endScroll);
-    int scrollBar2Scroll(int newPos, bool endScroll);
-    void scrollBar3Scroll(bool endScroll);
-    void scrollBar4Scroll(bool endScroll);
-    void edit6Change();
-    void edit11Change();
-    void edit4Change();
-    void upDown2MouseUp();
-    void radioButton1Click();
-    void radioButton2Click();
+    /// The horizontal bar redraws while it moves, the vertical one when it is released.
+    int scrollCrossX(int newPos, bool endScroll);
+    int scrollCrossY(int newPos, bool endScroll);
+    /// A released energy bar builds the proton curve and evaluates the beam.
+    void energyScrolled(bool endScroll);
+    /// A released angle bar redraws and, in set-up mode, evaluates the beam.
+    void angleScrolled(bool endScroll);
+    /// The slit's text changed: the fan follows and the beam is evaluated.
+    void slitChanged();
+    /// The spread's text changed: the proton curve follows and the beam is evaluated.
+    void spreadChanged();
+    /// The visibility's text changed: the overlay's blend follows.
+    void visibilityChanged();
+    /// The slit's up-down released: in set-up mode the beam is evaluated.
+    void slitReleased();
+    /// "Planning" checked: set-up mode, the beam evaluated.
+    void choosePlanningMode();
+    /// "Patient dose" checked: the patient's dose shown.
+    void choosePatientDoseMode();
 
     /// The evaluation of the current beam: set-up mode, field computed, painted, view redrawn.
-    void button1Click();
+    void evaluateBeam();
     /// Paints the patient's dose: patient-dose mode overlay, profiles and read-outs refreshed.
-    void button2Click();
-    /// Redraw of the room view: places the source in set-up mode. Pixels come from RenderView().
+    void showPatientDose();
+    /// Redraw of the room view: places the source in set-up mode. Pixels come from renderView().
     void drawRoomView();
 
     // --- irradiation --------------------------------------------------------------------------
     /// Starts an irradiation of the preset minutes; false (nothing started) when the preset is 0.
-    bool bitBtn1Click();
+    bool startIrradiation();
     /// One countdown tick: adds one minute of the frozen field (all minutes at once for the jury).
-    void timer2Tick();
-    /// PatientDose += m × AppliedDoseRate.
-    void AddDose(double multiplier);
+    void countdownTick();
     /// Clears the patient's dose, re-evaluates the dose statistics and the beam.
     void newPatientConfirmed();
 
@@ -100,7 +115,7 @@ public:
     TProgramStep currentStep() const;
     /// Puts a step into the controls and recomputes the field, with the change actions it triggers.
     void LoadStep(const TProgramStep& step);
-    void LoadStep(int index) { LoadStep(TProgramStep(ProgramSteps.at(index))); }
+    void LoadStep(int index) { LoadStep(TProgramStep(m_program.ProgramSteps().at(std::size_t(index)))); }
     /// Runs every step to its end without a window: each countdown tick is taken at once.
     void runProgramHeadless();
 
@@ -109,25 +124,22 @@ public:
     /// Continues a run whose current irradiation has ended: loads and starts the next step(s).
     /// Returns true while the run goes on (an irradiation is counting down).
     bool continueProgramRun();
-    bool programRunActive() const { return m_runActive; }
     /// Stops a run, for instance when the program it runs is replaced.
-    void stopProgramRun() { m_runActive = m_stopRequested = false; }
+    void stopProgramRun() { m_program.stopRun(); }
     /// The user's stop of a running program: the next countdown tick ends the minute under way,
     /// adds its dose and ends the run there.
-    void requestProgramStop() { m_stopRequested = m_runActive; }
-    bool programStopRequested() const { return m_stopRequested; }
-    /// Steps of the current or last run started so far, and the steps it was to run.
-    std::size_t runStepsStarted() const { return m_runNext; }
-    std::size_t runStepCount() const { return m_runCount; }
+    void requestProgramStop() { m_program.requestStop(); }
     /// Replaces the program (a file load, a new program); stops a run of the old steps.
-    void replaceProgram(std::vector<TProgramStep> steps);
+    void replaceProgram(std::vector<TProgramStep> steps) { m_program.replace(std::move(steps)); }
+    /// The step the program grid's selection names (-1 or beyond the last: none).
+    void selectStep(int index) { m_program.select(index); }
 
     /// Appends the step the controls describe; false (nothing added) when the time preset is 0.
     bool addStep();
     /// Overwrites step `index` with the controls' step; false when `index` names no step.
     bool modifyStep(int index);
     /// Removes step `index`; false when `index` names no step.
-    bool deleteStep(int index);
+    bool deleteStep(int index) { return m_program.remove(index); }
 
     // --- evaluation --------------------------------------------------------------------------
     /// Statistics, curves and criteria verdicts of PatientDose over the untouched region picture.
@@ -139,18 +151,16 @@ public:
     void startOver(const Simulation& started, std::vector<TProgramStep> steps);
 
     // --- dose filter -------------------------------------------------------------------------
-    /// Reads the filter grid's cells into FilterConditions (cells are normalised in place).
+    /// Reads the filter grid's cells into the filter's conditions (cells are normalised in place).
     std::optional<FilterError> validateFilter(std::array<FilterRowCells, 5>& cells);
     /// Whitens the pixels that meet their region's condition and redraws; returns how many.
     int showFilter();
-    /// Removes every mark (the working picture becomes the untouched one) and redraws.
+    /// Removes every mark (the shown picture becomes the untouched one) and redraws.
     void clearFilterMarks();
 
     // --- view ---------------------------------------------------------------------------------
     /// The raster layers of the room view (see ComposeRoomView) and the legend bar.
     void renderView(Picture& view, Picture& legend) const;
-    BeamHead beamHead() const;
-    bool beamHeadShown() const { return m_beamHeadShown; }
 
     // --- texts the window shows ------------------------------------------------------------
     std::string statusLine() const { return m_status; }
@@ -158,90 +168,42 @@ public:
     /// False while the patient's dose is shown and there is none: the legend then has no numbers.
     bool legendLabelsShown() const { return m_legendCaption != kNoDoseCaption; }
     int legendCaptionLeft() const { return m_legendCaptionLeft; }
-    std::string edit1Text() const;  ///< crosshair x, cm
-    std::string edit2Text() const;  ///< crosshair y, cm
-    std::string edit3Text() const;  ///< displayed angle, degrees
-    std::string edit5Text() const;  ///< visibility
-    std::string edit10Text() const { return std::to_string(controls.protonEnergy); }
-    std::string edit12Text() const;  ///< spread, %
-    int timeLeft() const { return m_timeLeft; }
     /// Bumped by every redraw of the room view / profile refresh, so a window knows what to repaint.
     unsigned viewRevision() const { return m_viewRevision; }
     unsigned profileRevision() const { return m_profileRevision; }
 
-    // --- the shared state -------------------------------------------------------------------
-    TextTable texts;
-    ControlPositions controls;
-
-    double PixelSizeX = 0.08;
-    double PixelSizeY = 0.08;
-    int ViewCentreX = ViewGeometry::kCentreX;
-    int ViewCentreY = ViewGeometry::kCentreY;
-    int CrossX = ViewGeometry::kCentreX;
-    int CrossY = ViewGeometry::kCentreY;
-    int BeamAngle = 0;
-    double SourceDistance = 300.0;
-    int SlitWidth = 8;
-    int CollimatorDistance = 100;
-    double BeamHalfAngle = 0;
-    double Visibility = 0;
-    double BeamAngleRad = 0;
-    IntPoint SourcePos;
-    IntPoint PatientOrigin = ViewGeometry::kPatientOrigin;
-    Contour contour;
-    bool contourBuilt = false;
-    DoseGrid DoseRate;
-    DoseGrid AppliedDoseRate;
-    DoseGrid PatientDose;
-    double DoseRateScale = 0.05;
-    int BeamKind = kPhoton6MV;
-    int EnergySpread = 0;
-    DepthDoseCurves curves;
-    Evaluation RegionEvaluation;
-    bool RegionEvaluationDone = false;                 ///< an evaluation has run (the grid shows values)
-    std::array<CriterionVerdict, 5> RegionVerdicts{};  ///< the criteria verdicts of that evaluation
-    std::vector<TProgramStep> ProgramSteps;
-    bool IrradiationRunning = false;
-    int SelectedStep = 0;
-    bool JuryMode = false;
-    int ScaleMin = 0;
-    int ScaleMax = 0;
-    DoseCriteriaSet DoseCriteria = kDoseCriteria;
-    std::array<FilterCondition, 5> FilterConditions;
-    ColourTable colourTable;
-
-    Picture Image2;   ///< working patient picture as shown (the filter whitens pixels of it)
-    Picture Regions;  ///< untouched patient picture; fields and statistics read it
-    Picture DoseMap;  ///< colour-coded dose overlay
-
-    /// The inputs of a field evaluation as the state stands.
-    FieldInputs fieldInputs() const;
-
 private:
     void computeDoseRateField();
     void paintDoseMap();
-    void placeSourceIfShown();
     void setLockStatus();
-    bool startNextRunStep();
+    /// The profiles and read-outs follow the crosshair in patient-dose mode.
+    void refreshProfilesIfDoseShown();
+    /// Evaluates the beam after a released crosshair bar, or refreshes the dose read-outs.
+    void crosshairReleased();
 
     static constexpr int kNoDoseCaption = 525;
     static constexpr int kNoDoseStatus = 526;
     /// The status of patient-dose mode: the dose picture, or that there is no dose yet.
     int patientDoseStatus() const { return m_legendCaption == kNoDoseCaption ? kNoDoseStatus : 158; }
 
+    TextTable m_texts;
+    ColourTable m_colourTable;
+    BeamSetup m_beam;
+    Irradiation m_irradiation;
+    ProgramRun m_program;
+    DoseFilterMarks m_filter;
+    DoseEvaluation m_evaluation;
+    Picture m_doseMap;
+    int m_scaleMin = 0;
+    int m_scaleMax = 0;
+    bool m_juryMode = false;
+
     bool m_firstActivation = true;
-    bool m_beamHeadShown = false;
     std::string m_status;
     int m_legendCaption = 133;
     int m_legendCaptionLeft = 25;
-    int m_timeLeft = 0;
     unsigned m_viewRevision = 0;
     unsigned m_profileRevision = 0;
-    bool m_runActive = false;
-    bool m_stopRequested = false;
-    std::size_t m_runNext = 0;
-    std::size_t m_runCount = 0;
-    DoseFieldEngine m_fieldEngine;  ///< workspace of the field evaluation, kept between evaluations
 };
 
 }  // namespace beamlab

@@ -24,9 +24,9 @@ TumourView ViewFrom(const Simulation& started, const PlanPixels& pixels, int reg
     const IntPoint cross = CrossPositionsOf(cx, cy);
     const int crossX = ViewGeometry::kCentreX + cross.x - ViewGeometry::kCrossReach,
               crossY = ViewGeometry::kCentreY - (ViewGeometry::kCrossReach - cross.y);
-    double distance = started.SourceDistance;
+    double distance = started.beam().SourceDistance();
     const IntPoint source = PlaceSource(distance, crossX, crossY, -anglePos);
-    const IntPoint s{source.x - started.PatientOrigin.x, source.y - started.PatientOrigin.y};
+    const IntPoint s{source.x - started.beam().PatientOrigin().x, source.y - started.beam().PatientOrigin().y};
     const double theta = -anglePos * std::numbers::pi / 180;
     const double nx = std::sin(theta), ny = std::cos(theta);  // across the beam, picture axes
     TumourView v;
@@ -41,7 +41,7 @@ TumourView ViewFrom(const Simulation& started, const PlanPixels& pixels, int reg
         const double across = (x - cx) * nx + (y - cy) * ny;
         v.acrossMin = std::min(v.acrossMin, across);
         v.acrossMax = std::max(v.acrossMax, across);
-        const double depth = DepthAlongRay(started.contour, {x, y}, s) * started.PixelSizeX;
+        const double depth = DepthAlongRay(started.beam().contour(), {x, y}, s) * started.beam().PixelSizeX();
         v.depthMin = std::min(v.depthMin, depth);
         v.depthMax = std::max(v.depthMax, depth);
     }
@@ -87,7 +87,7 @@ std::vector<TProgramStep> GenerateCandidates(const Simulation& started, const Pl
                                              const PlanOptions& options) {
     std::vector<TProgramStep> steps;
     const int angleStep = std::max(1, options.angleStepDegrees);
-    const std::vector<double> peaks = ProtonPeakDepths(started.curves, kSpreadForLayers);
+    const std::vector<double> peaks = ProtonPeakDepths(started.beam().curves(), kSpreadForLayers);
     for (int region : {kTumour1, kTumour2}) {
         if (pixels.regionCount[std::size_t(region)] == 0) continue;
         const double cx = pixels.centreX[std::size_t(region)], cy = pixels.centreY[std::size_t(region)];

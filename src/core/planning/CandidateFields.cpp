@@ -53,8 +53,8 @@ CandidateColumns ComputeCandidateColumns(const Simulation& started, const PlanPi
         for (std::size_t j = std::size_t(first); j < steps.size(); j += std::size_t(workers)) {
             if (cancel && cancel->load()) return;
             FirstStepField(started, sim, steps[j]);
-            columns.values[j] = ValuesAt(sim.DoseRate, pixels);
-            columns.regionMeans[j] = RegionMeans(sim.DoseRate, pixels);
+            columns.values[j] = ValuesAt(sim.beam().DoseRate(), pixels);
+            columns.regionMeans[j] = RegionMeans(sim.beam().DoseRate(), pixels);
         }
     };
     std::vector<std::thread> pool;

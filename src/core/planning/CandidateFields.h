@@ -16,7 +16,7 @@ struct CandidateColumns {
 };
 
 /// The field the first step of a jury run irradiates with: a copy of the started simulation
-/// (`work = started`) loads the step. The result is work.DoseRate.
+/// (`work = started`) loads the step. The result is work.beam().DoseRate().
 void FirstStepField(const Simulation& started, Simulation& work, const TProgramStep& step);
 
 /// One column from a field: its values at the pixels and its regional means.

@@ -68,7 +68,7 @@ public:
     }
 
     PlanResult run() {
-        m_pixels = SelectPlanPixels(m_started.Regions, m_options.otherTissueStride);
+        m_pixels = SelectPlanPixels(m_started.filter().Regions(), m_options.otherTissueStride);
         const std::vector<TProgramStep> steps = GenerateCandidates(m_started, m_pixels, m_options);
         m_columns = ComputeCandidateColumns(m_started, m_pixels, steps, m_options.threads, m_options.cancel);
         if (cancelled()) return finish();

@@ -35,12 +35,12 @@ ProgramScore ScoreProgramFile(const Picture& patient, const std::filesystem::pat
     // A fresh simulation per file: the next participant never inherits the previous one's dose.
     Simulation sim(patient);
     sim.startUpHeadless();
-    sim.JuryMode = true;
+    sim.setJuryMode(true);
     sim.replaceProgram(program.steps);
     sim.runProgramHeadless();
     sim.evaluate();
-    score.evaluation = sim.RegionEvaluation;
-    score.verdicts = sim.RegionVerdicts;
+    score.evaluation = sim.evaluation().RegionEvaluation();
+    score.verdicts = sim.evaluation().RegionVerdicts();
     score.criteriaMet = CriteriaMet(score.verdicts);
     score.smallestRelativeMargin = SmallestRelativeMargin(score.verdicts);
     return score;
