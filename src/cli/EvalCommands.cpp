@@ -215,8 +215,8 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
 
     // Fonts need a GUI application object; the headless tool uses the offscreen platform.
     const HeadlessGui gui;
-    const Picture picture =
-        render::ToPicture(render::RenderEvaluationPicture(&sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria()));
+    const Picture picture = render::ToPicture(render::RenderEvaluationPicture(
+        &sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria()));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
     writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.irradiation().PatientDose())},
                   {dir / "stats.csv", statsCsv(sim.evaluation().RegionEvaluation())},

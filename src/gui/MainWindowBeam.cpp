@@ -221,8 +221,10 @@ void MainWindow::syncControls() {
 
 void MainWindow::DrawProfiles() {
     const Simulation& sim = *m_sim;
-    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
-    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
+    const int row =
+        std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col =
+        std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
 
     QList<QPointF> horizontal;
     horizontal.reserve(DoseGrid::kWidth);
@@ -261,8 +263,10 @@ void MainWindow::DrawProfiles() {
 void MainWindow::UpdateCrossReadout() {
     const Simulation& sim = *m_sim;
     DrawProfiles();
-    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
-    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
+    const int row =
+        std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col =
+        std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
     setText(w.Edit13, w.Edit1->text());
     setText(w.Edit14, qs(formatFixed(sim.irradiation().PatientDose().at(col, row), 10, 3)));
     setText(w.Edit15, w.Edit2->text());

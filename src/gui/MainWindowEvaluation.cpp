@@ -152,8 +152,9 @@ void MainWindow::placeCriterionLines() {
     const Simulation& sim = *m_sim;
     const int region = m_shownRegion - 1;
     const Evaluation none{};
-    const render::HistogramContent content = render::HistogramOf(sim.evaluation().RegionEvaluationDone() ? sim.evaluation().RegionEvaluation() : none,
-                                                                 region, sim.texts(), sim.evaluation().DoseCriteria());
+    const render::HistogramContent content =
+        render::HistogramOf(sim.evaluation().RegionEvaluationDone() ? sim.evaluation().RegionEvaluation() : none,
+                            region, sim.texts(), sim.evaluation().DoseCriteria());
     // The axis of the saved picture, so the window and the picture show the same scale.
     const double top = render::DoseAxisMaximum(content);
     w.Chart3Left->setRange(0, top);
@@ -204,8 +205,9 @@ void MainWindow::Histogramokmentsekpknt1Click() {
 void MainWindow::SaveEvaluationPicture(const QString& fileName) {
     const Simulation& sim = *m_sim;
     // Drawn off-screen by the routine the command-line tool uses, so both write the same picture.
-    const QImage picture = render::RenderEvaluationPicture(sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr,
-                                                           sim.texts(), sim.evaluation().DoseCriteria());
+    const QImage picture = render::RenderEvaluationPicture(
+        sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr, sim.texts(),
+        sim.evaluation().DoseCriteria());
     const std::string error = WriteJpeg(std::filesystem::path(fileName.toStdString()), render::ToPicture(picture), 90);
     // The histogram shown before (the last region when none was) is shown again.
     selectEvaluationRow(m_shownRegion > 0 ? m_shownRegion : 5);

@@ -151,7 +151,8 @@ void MainWindow::Button7Click() {
         return;
     }
     // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
-    if (m_sim->program().SelectedStep() < 0 || m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
+    if (m_sim->program().SelectedStep() < 0 ||
+        m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
         notice(m_sim->texts().textOf(523));
         return;
     }

@@ -171,7 +171,8 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     sim->replaceProgram({{1, 225, 225, 90, 10, 150, 2, 6}});
     sim->runProgramHeadless();
     sim->evaluate();
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(one[1].evaluation.stats[r].Mean, sim->evaluation().RegionEvaluation().stats[r].Mean);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(one[1].evaluation.stats[r].Mean, sim->evaluation().RegionEvaluation().stats[r].Mean);
 
     // Cancelled after the first file: no further file runs, each says why, and none is ranked
     // from a half-scored competition's leftovers.

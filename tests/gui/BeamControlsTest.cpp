@@ -257,7 +257,8 @@ TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
     for (int y = 0; y < 461; ++y) {
         ASSERT_EQ(grid[std::size_t(y)].size(), 462u);
         for (int x = 0; x < 462; ++x) {
-            ASSERT_EQ(win.simulation().beam().DoseRate().at(x, y), grid[std::size_t(y)][std::size_t(x)]) << x << "," << y;
+            ASSERT_EQ(win.simulation().beam().DoseRate().at(x, y), grid[std::size_t(y)][std::size_t(x)])
+                << x << "," << y;
             positive += grid[std::size_t(y)][std::size_t(x)] > 0;
         }
     }

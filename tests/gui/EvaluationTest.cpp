@@ -111,7 +111,8 @@ TEST_F(EvaluationTest, RowShowsOnlyItsCurveWithTheCriterionLinesCrossingAtItsPoi
     EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
     EXPECT_EQ(w.Chart3Left->min(), 0);
     EXPECT_EQ(w.Chart3Left->max(),
-              render::DoseAxisMaximum(render::HistogramOf(sim.evaluation().RegionEvaluation(), 2, sim.texts(), sim.evaluation().DoseCriteria())));
+              render::DoseAxisMaximum(render::HistogramOf(sim.evaluation().RegionEvaluation(), 2, sim.texts(),
+                                                          sim.evaluation().DoseCriteria())));
     EXPECT_EQ(w.Chart3Bottom->min(), 0);
     EXPECT_EQ(w.Chart3Bottom->max(), 100);
     EXPECT_EQ(w.Chart3Bottom->titleText(), "percent (%)");
@@ -220,8 +221,9 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     w.BitBtn1->click();
     tickUntilStopped(win);
     w.BitBtn3->click();
-    EXPECT_EQ(w.CriterionLabel->text().split('\n').value(1),
-              QString::fromUtf8(words.value) + QString::number(sim.evaluation().RegionVerdicts()[4].value, 'f', 3) + " Gy");
+    EXPECT_EQ(
+        w.CriterionLabel->text().split('\n').value(1),
+        QString::fromUtf8(words.value) + QString::number(sim.evaluation().RegionVerdicts()[4].value, 'f', 3) + " Gy");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, VerdictLineTest, ::testing::Values(0, 1));
@@ -252,9 +254,10 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     EXPECT_FALSE(h.progressive);
     EXPECT_EQ(h.luminance[0], 3) << "quality 90 scales the standard table by 0.2";
     EXPECT_EQ(h.luminance[5], 8);
-    EXPECT_EQ(bytes, EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(&sim.evaluation().RegionEvaluation(), sim.texts(),
-                                                                                  sim.evaluation().DoseCriteria())),
-                                90));
+    EXPECT_EQ(bytes,
+              EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
+                             &sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria())),
+                         90));
     // The histogram shown before comes back, its panel visible.
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
     EXPECT_EQ(win.shownRegion(), 2);
@@ -275,9 +278,10 @@ TEST_F(EvaluationTest, SavingBeforeAnyEvaluationShowsTheLastRegionAndCancelWrite
     const fs::path file = programFolder / "Anna" / "empty.jpg";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     w.Histogramokmentsekpknt1->trigger();
-    EXPECT_EQ(fileBytes(file), EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
-                                              nullptr, win.simulation().texts(), win.simulation().evaluation().DoseCriteria())),
-                                          90));
+    EXPECT_EQ(fileBytes(file),
+              EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
+                             nullptr, win.simulation().texts(), win.simulation().evaluation().DoseCriteria())),
+                         90));
     EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
     EXPECT_EQ(win.shownRegion(), 5);
     EXPECT_EQ(w.StringGrid1->currentRow(), 5);

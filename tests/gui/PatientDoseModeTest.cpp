@@ -158,7 +158,8 @@ TEST_F(PatientDoseTest, ReadOutsFollowEveryCrosshairMove) {
     w.ScrollBar1->setSliderPosition(275);
     EXPECT_EQ(w.Edit13->text(), "4");
     EXPECT_EQ(win.verticalProfile()[200].first, sim.irradiation().PatientDose().at(column(sim), 200));
-    EXPECT_EQ(w.Edit14->text(), QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(column(sim), row(sim)), 10, 3)));
+    EXPECT_EQ(w.Edit14->text(),
+              QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(column(sim), row(sim)), 10, 3)));
     const QRect plot1 = w.Chart1->plotRect();
     EXPECT_EQ(w.Shape1->x(), qRound(4 / 0.08 * plot1.width() / 450) + plot1.width() / 2 + plot1.left());
     w.ScrollBar1->setSliderDown(false);

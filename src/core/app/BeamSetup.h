@@ -26,6 +26,14 @@ struct ControlPositions {
     bool protonPanel = false;                   ///< proton settings shown
 };
 
+/// Where the crosshair stands in the view for a bar position: the bars' middle is the room's centre.
+inline int CrossXOfBar(int crossXPos) {
+    return ViewGeometry::kCentreX + crossXPos - ViewGeometry::kCrossReach;
+}
+inline int CrossYOfBar(int crossYPos) {
+    return ViewGeometry::kCentreY - (ViewGeometry::kCrossReach - crossYPos);
+}
+
 // The read-outs of control positions, shared by the beam controls and the program grid.
 std::string CrossXText(int crossXPos, double pixelSize);  ///< crosshair x, cm
 std::string CrossYText(int crossYPos, double pixelSize);  ///< crosshair y, cm (up is positive)
@@ -89,8 +97,8 @@ public:
     void showProtonPanel(bool shown) { m_controls.protonPanel = shown; }
 
     // --- the geometry following the controls ---------------------------------------------
-    void followCrossXBar() { m_crossX = m_viewCentreX + m_controls.crossXPos - ViewGeometry::kCrossReach; }
-    void followCrossYBar() { m_crossY = m_viewCentreY - (ViewGeometry::kCrossReach - m_controls.crossYPos); }
+    void followCrossXBar() { m_crossX = CrossXOfBar(m_controls.crossXPos); }
+    void followCrossYBar() { m_crossY = CrossYOfBar(m_controls.crossYPos); }
     void followAngleBar();
     void followSlit();
     void followVisibility() { m_visibility = m_controls.visibility / 10.0; }
@@ -124,7 +132,7 @@ private:
     ControlPositions m_controls;
     double m_pixelSizeX = 0.08;
     double m_pixelSizeY = 0.08;
-    int m_viewCentreX = ViewGeometry::kCentreX;
+    int m_viewCentreX = ViewGeometry::kCentreX;  // the room's centre; the crosshair's reach is measured from it
     int m_viewCentreY = ViewGeometry::kCentreY;
     int m_crossX = ViewGeometry::kCentreX;
     int m_crossY = ViewGeometry::kCentreY;

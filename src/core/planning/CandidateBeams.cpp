@@ -22,10 +22,8 @@ struct TumourView {
 TumourView ViewFrom(const Simulation& started, const PlanPixels& pixels, int region, int anglePos) {
     const double cx = pixels.centreX[std::size_t(region)], cy = pixels.centreY[std::size_t(region)];
     const IntPoint cross = CrossPositionsOf(cx, cy);
-    const int crossX = ViewGeometry::kCentreX + cross.x - ViewGeometry::kCrossReach,
-              crossY = ViewGeometry::kCentreY - (ViewGeometry::kCrossReach - cross.y);
     double distance = started.beam().SourceDistance();
-    const IntPoint source = PlaceSource(distance, crossX, crossY, -anglePos);
+    const IntPoint source = PlaceSource(distance, CrossXOfBar(cross.x), CrossYOfBar(cross.y), -anglePos);
     const IntPoint s{source.x - started.beam().PatientOrigin().x, source.y - started.beam().PatientOrigin().y};
     const double theta = -anglePos * std::numbers::pi / 180;
     const double nx = std::sin(theta), ny = std::cos(theta);  // across the beam, picture axes
