@@ -89,8 +89,8 @@ public:
         const QString name = dialog.objectName();
         if (name == QLatin1String("LanguageDlg")) {
             if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/language-dialog.png"));
-            dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(language);
-            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            dialog.findChild<QComboBox*>(QStringLiteral("LanguageBox"))->setCurrentIndex(language);
+            dialog.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         } else if (name == QLatin1String("PasswordDlg")) {
             dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
             if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));

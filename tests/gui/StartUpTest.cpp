@@ -152,11 +152,11 @@ TEST_F(WindowTest, LanguageDialogOffersEnglishFirstAndShrinksToItsFrame) {
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Select language");
     EXPECT_EQ(dialog.languageIndex(), 1);
-    EXPECT_EQ(find<QLabel>(dialog, "Label1")->text(), "Please select a language ! ");
+    EXPECT_EQ(find<QLabel>(dialog, "Prompt")->text(), "Please select a language ! ");
     EXPECT_LT(dialog.width(), 400);
     EXPECT_LT(dialog.height(), 200);
     // OK untouched loads the English table.
-    find<QPushButton>(dialog, "BitBtn1")->click();
+    find<QPushButton>(dialog, "OkButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(texts.chosen());
     EXPECT_EQ(texts.textOf(11), "Clear");
@@ -164,7 +164,7 @@ TEST_F(WindowTest, LanguageDialogOffersEnglishFirstAndShrinksToItsFrame) {
 
 TEST_F(WindowTest, CancelledLanguageEndsWithoutAnyWindow) {
     for (const auto& answer :
-         {ScriptedDialogs::click("BitBtn2"), ScriptedDialogs::Answer([](QDialog& d) { d.close(); })}) {
+         {ScriptedDialogs::click("CancelButton"), ScriptedDialogs::Answer([](QDialog& d) { d.close(); })}) {
         dialogs.shown.clear();
         dialogs.dialogAnswers.push_back(answer);
         EXPECT_EQ(StartProgram(options()), nullptr);
