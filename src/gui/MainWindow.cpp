@@ -39,18 +39,18 @@ MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     // grids, the empty dose picture, the first redraw and the bars' change actions.
     m_sim = std::make_unique<Simulation>(LoadPatientPicture());
     createControls();
-    m_timer1 = new TickTimer("Timer1", 100, m_options.manualTimers, this);
-    m_timer2 = new TickTimer("Timer2", 1000, m_options.manualTimers, this);
-    connect(m_timer1, &TickTimer::timeout, this, &MainWindow::Timer1Timer);
+    m_activationTimer = new TickTimer("ActivationTimer", 100, m_options.manualTimers, this);
+    m_countdownTimer = new TickTimer("CountdownTimer", 1000, m_options.manualTimers, this);
+    connect(m_activationTimer, &TickTimer::timeout, this, &MainWindow::finishActivation);
 
     m_dialBase = QImage(QStringLiteral(":/pictures/dial.png")).convertToFormat(QImage::Format_RGB32);
     if (m_dialBase.isNull()) {
         m_dialBase = QImage(170, 172, QImage::Format_RGB32);
         m_dialBase.fill(Qt::white);
     }
-    w.Image5->setPicture(QImage(QStringLiteral(":/pictures/warning.png")));
-    w.Image7->setPicture(QImage(QStringLiteral(":/pictures/tissue_key.png")));
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.warningPicture->setPicture(QImage(QStringLiteral(":/pictures/warning.png")));
+    w.tissueKeyPicture->setPicture(QImage(QStringLiteral(":/pictures/tissue_key.png")));
+    w.pages->setCurrentWidget(w.roomPage);
 
     connectHandlers();
     syncControls();
@@ -64,8 +64,8 @@ MainWindow::~MainWindow() {
     if (m_planWatcher) m_planWatcher->waitForFinished();
     // Focus changes while the children go must not reach a half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
-    w.StringGrid3->removeEventFilter(this);
-    w.Chart3->viewport()->removeEventFilter(this);
+    w.filterGrid->removeEventFilter(this);
+    w.histogramChart->viewport()->removeEventFilter(this);
     stopEverythingRunning();
     delete m_helpDlg;
 }
@@ -88,7 +88,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_firstShowSeen) return;
     m_firstShowSeen = true;
     // Queued, so that the identification dialog does not run inside the show.
-    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::onActivation, Qt::QueuedConnection);
 }
 
 void MainWindow::focusWindowChanged(QWindow* window) {
@@ -96,7 +96,7 @@ void MainWindow::focusWindowChanged(QWindow* window) {
     if (window == windowHandle()) {
         if (m_returnActivates) {
             m_returnActivates = false;
-            QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::onActivation, Qt::QueuedConnection);
         }
         return;
     }
@@ -107,7 +107,7 @@ void MainWindow::focusWindowChanged(QWindow* window) {
     m_returnActivates = window->modality() == Qt::NonModal && (type == Qt::Window || type == Qt::Dialog);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::onActivation() {
     if (m_terminated) return;
     ++m_activations;
     std::setlocale(LC_NUMERIC, "C");
@@ -118,7 +118,7 @@ void MainWindow::FormActivate() {
     if (m_participantRoot.empty()) m_participantRoot = m_programFolder;
     m_sim->activate();  // proton table; on the first activation also the colour table
     if (m_firstActivation) {
-        ApplyTexts();
+        applyTexts();
         if (!identify()) {
             m_terminated = true;
             m_closeWithoutQuestion = true;
@@ -128,12 +128,12 @@ void MainWindow::FormActivate() {
         }
         m_firstActivation = false;
     }
-    m_timer1->start();
+    m_activationTimer->start();
 }
 
-void MainWindow::Timer1Timer() {
-    if (!w.Label5->isHidden()) makeRotatedHeading();
-    m_timer1->stop();
+void MainWindow::finishActivation() {
+    if (!w.crossYHeadingText->isHidden()) makeRotatedHeading();
+    m_activationTimer->stop();
     m_sim->timer1Tick();
     // Every jury load starts from here, as `beamlab-eval run --jury` starts from its start-up.
     if (m_identification.juryAccess && !m_startedState) m_startedState = std::make_unique<Simulation>(*m_sim);
@@ -143,76 +143,101 @@ void MainWindow::Timer1Timer() {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void MainWindow::ApplyTexts() {
+void MainWindow::applyTexts() {
     auto set = [this](auto* widget, int n) {
         widget->setText(text(n));
         if constexpr (std::is_same_v<std::remove_pointer_t<decltype(widget)>, QLabel>) widget->adjustSize();
     };
     setWindowTitle(text(200));
-    set(w.Load1, 101);
-    set(w.Saveas1, 102);
-    set(w.Kirtkelsmentes1, 103);
-    set(w.jbeteg1, 105);
-    set(w.Nvjjegy1, 139);
-    set(w.SgAprogramhasznlata1, 140);
-    set(w.SgFeladatok1, 129);
-    w.Sg1->setTitle(text(4));
-    set(w.Vge1, 5);
-    set(w.Histogramokmentsekpknt1, 524);
-    set(w.ScoreAllParticipants, 570);
-    set(w.FindPlan, 571);
-    set(w.Vge2, 5);
+    set(w.loadProgramAction, 101);
+    set(w.saveProgramAction, 102);
+    set(w.saveEvaluationAction, 103);
+    set(w.newPatientAction, 105);
+    set(w.aboutAction, 139);
+    set(w.manualHelpAction, 140);
+    set(w.tasksHelpAction, 129);
+    w.helpMenu->setTitle(text(4));
+    set(w.exitAction, 5);
+    set(w.saveHistogramsAction, 524);
+    set(w.scoreAllAction, 570);
+    set(w.findPlanAction, 571);
+    set(w.menuBarExitAction, 5);
 
-    set(w.BitBtn1, 106);
-    set(w.BitBtn2, 107);
-    set(w.StopProgramButton, 520);
-    set(w.BitBtn3, 108);
-    set(w.Button1, 109);
-    set(w.Button2, 110);
-    set(w.Button3, 111);
-    set(w.Button4, 112);
-    set(w.Button5, 113);
-    set(w.Button6, 114);
-    set(w.Button7, 115);
-    set(w.Button8, 116);
-    set(w.Button9, 190);
-    set(w.Button20, 118);
-    set(w.Mutasd, 119);
+    set(w.startIrradiationButton, 106);
+    set(w.runProgramButton, 107);
+    set(w.stopProgramButton, 520);
+    set(w.evaluateButton, 108);
+    set(w.computeFieldButton, 109);
+    set(w.showDoseButton, 110);
+    set(w.addStepButton, 111);
+    set(w.newProgramButton, 112);
+    set(w.showFilterButton, 113);
+    set(w.deleteStepButton, 114);
+    set(w.modifyStepButton, 115);
+    set(w.loadStepButton, 116);
+    set(w.clearFilterButton, 190);
+    set(w.hideHistogramButton, 118);
+    set(w.showHistogramButton, 119);
 
     const std::pair<QLabel*, int> labels[] = {
-        {w.Label1, 120},  {w.Label2, 121},  {w.Label3, 122},  {w.Label4, 123},  {w.Label5, 124},  {w.Label6, 125},
-        {w.Label10, 126}, {w.Label11, 122}, {w.Label14, 127}, {w.Label15, 128}, {w.Label16, 130}, {w.Label17, 130},
-        {w.Label18, 131}, {w.Label19, 132}, {w.Label21, 133}, {w.Label22, 134}, {w.Label23, 135}, {w.Label24, 136},
-        {w.Label28, 137}, {w.Label33, 138}, {w.Label34, 141}, {w.Label35, 142}, {w.Label36, 143}, {w.Label37, 144},
-        {w.Label38, 145}, {w.Label39, 146}, {w.Label40, 147}, {w.Label41, 148}, {w.Label42, 149}, {w.Label43, 150},
-        {w.Label44, 191},
+        {w.angleHeading, 120},
+        {w.crossXHeading, 121},
+        {w.crossXUnit, 122},
+        {w.angleUnit, 123},
+        {w.crossYHeadingText, 124},
+        {w.visibilityHeading, 125},
+        {w.slitCaption, 126},
+        {w.crossYUnit, 122},
+        {w.presetCaption, 127},
+        {w.timeLeftCaption, 128},
+        {w.presetUnit, 130},
+        {w.timeLeftUnit, 130},
+        {w.displayHeading, 131},
+        {w.beamHeading, 132},
+        {w.legendCaption, 133},
+        {w.spreadCaption, 134},
+        {w.spreadCaptionSecondLine, 135},
+        {w.energyCaption, 136},
+        {w.readoutDoseCaption, 137},
+        {w.programCommandsHeading, 138},
+        {w.programHeading, 141},
+        {w.evaluationHeading, 142},
+        {w.colourKeyHeading, 143},
+        {w.tumourKeyLabel, 144},
+        {w.organKeyLabel, 145},
+        {w.cavityKeyLabel, 146},
+        {w.otherKeyLabel, 147},
+        {w.irradiationHeading, 148},
+        {w.filterHeading, 149},
+        {w.programFileCaption, 150},
+        {w.selectedStepHeading, 191},
     };
     for (const auto& [l, n] : labels) set(l, n);
 
-    w.PageControl1->setTabText(0, text(151));
-    w.PageControl1->setTabText(1, text(152));
-    set(w.RadioButton1, 153);
-    set(w.RadioButton2, 154);
+    w.pages->setTabText(0, text(151));
+    w.pages->setTabText(1, text(152));
+    set(w.planningModeButton, 153);
+    set(w.patientDoseModeButton, 154);
 
     {
-        const QSignalBlocker block(w.ListBox1);
-        w.ListBox1->clear();
-        w.ListBox1->addItems({text(155), text(156), text(157)});
-        w.ListBox1->setCurrentRow(m_sim->controls.beamList);
+        const QSignalBlocker block(w.beamKindList);
+        w.beamKindList->clear();
+        w.beamKindList->addItems({text(155), text(156), text(157)});
+        w.beamKindList->setCurrentRow(m_sim->controls.beamList);
     }
 
     // Program grid: a fixed header row and one empty row.
-    QTableWidget* g2 = w.StringGrid2;
+    QTableWidget* g2 = w.programGrid;
     g2->clearContents();
     g2->setRowCount(2);
     g2->setColumnWidth(0, 130);
     for (int c = 0; c < 8; ++c) g2->setItem(0, c, new QTableWidgetItem(text(161 + c)));
     // Evaluation grid: headers in row 0 and column 0.
-    QTableWidget* g1 = w.StringGrid1;
+    QTableWidget* g1 = w.evaluationGrid;
     for (int c = 1; c <= 4; ++c) g1->setItem(0, c, new QTableWidgetItem(text(168 + c)));
     for (int r = 1; r <= 5; ++r) g1->setItem(r, 0, new QTableWidgetItem(text(172 + r)));
     // Filter grid: region, operator, dose.
-    QTableWidget* g3 = w.StringGrid3;
+    QTableWidget* g3 = w.filterGrid;
     g3->setColumnWidth(0, 100);
     g3->setColumnWidth(1, 20);
     g3->setColumnWidth(2, 65);
@@ -239,13 +264,13 @@ void MainWindow::ApplyTexts() {
     for (int r = 1; r < 6; ++r) fix(g1->item(r, 0));
     for (int r = 0; r < 5; ++r) fix(g3->item(r, 0));
 
-    OpenDialog1.filter = text(32);
-    OpenDialog1.title = text(33);
-    SaveDialog1.title = text(34);
-    SaveDialog1.filter = text(32);
+    openProgramDialog.filter = text(32);
+    openProgramDialog.title = text(33);
+    saveProgramDialog.title = text(34);
+    saveProgramDialog.filter = text(32);
 
     // The histogram chart's axis titles.
-    if (QChart* chart3 = w.Chart3->chart()) {
+    if (QChart* chart3 = w.histogramChart->chart()) {
         const auto axes = chart3->axes();
         for (QAbstractAxis* a : axes) a->setTitleText(text(a->alignment() == Qt::AlignBottom ? 178 : 179));
     }
@@ -282,15 +307,16 @@ bool MainWindow::identify() {
             startFolder = QString::fromStdString(folder.path);
         else if (root.error.empty())
             notice("cannot make the participant's folder " + folder.path);
-        w.Zsri1->menuAction()->setVisible(false);
-        w.File1->menuAction()->setVisible(true);
+        w.juryMenu->menuAction()->setVisible(false);
+        w.fileMenu->menuAction()->setVisible(true);
     } else {
-        w.Zsri1->menuAction()->setVisible(true);
-        w.File1->menuAction()->setVisible(false);
-        w.jbeteg1->setVisible(false);
-        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) b->hide();
+        w.juryMenu->menuAction()->setVisible(true);
+        w.fileMenu->menuAction()->setVisible(false);
+        w.newPatientAction->setVisible(false);
+        for (QPushButton* b : {w.startIrradiationButton, w.addStepButton, w.deleteStepButton, w.modifyStepButton})
+            b->hide();
     }
-    OpenDialog1.initialFolder = SaveDialog1.initialFolder = startFolder;
+    openProgramDialog.initialFolder = saveProgramDialog.initialFolder = startFolder;
     syncControls();
     if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
     // A code that is no folder name as it stands is told where its files go.
@@ -341,17 +367,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::connectHandlers() {
-    connect(w.Vge1, &QAction::triggered, this, &QWidget::close);
-    connect(w.Vge2, &QAction::triggered, this, &QWidget::close);
-    connect(w.Nvjjegy1, &QAction::triggered, this, [this] {
+    connect(w.exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(w.menuBarExitAction, &QAction::triggered, this, &QWidget::close);
+    connect(w.aboutAction, &QAction::triggered, this, [this] {
         createDialogs();
         dialogs().exec(*m_aboutBox);
     });
-    connect(w.SgFeladatok1, &QAction::triggered, this, [this] {
+    connect(w.tasksHelpAction, &QAction::triggered, this, [this] {
         createDialogs();
         m_helpDlg->ShowTasks();
     });
-    connect(w.SgAprogramhasznlata1, &QAction::triggered, this, [this] {
+    connect(w.manualHelpAction, &QAction::triggered, this, [this] {
         createDialogs();
         m_helpDlg->ShowManual();
     });

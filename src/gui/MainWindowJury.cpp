@@ -21,17 +21,17 @@
 namespace beamlab {
 
 void MainWindow::connectJuryHandlers() {
-    connect(w.Betlts1, &QAction::triggered, this, &MainWindow::Betlts1Click);
-    connect(w.ScoreAllParticipants, &QAction::triggered, this, &MainWindow::scoreAllParticipantsClick);
-    connect(w.FindPlan, &QAction::triggered, this, &MainWindow::findPlanClick);
+    connect(w.juryLoadProgramAction, &QAction::triggered, this, &MainWindow::juryLoadProgram);
+    connect(w.scoreAllAction, &QAction::triggered, this, &MainWindow::scoreAllParticipants);
+    connect(w.findPlanAction, &QAction::triggered, this, &MainWindow::searchPlan);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading a participant's program
 
-void MainWindow::Betlts1Click() {
+void MainWindow::juryLoadProgram() {
     if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
+    const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     if (!path.isEmpty()) juryLoadFile(path);
 }
 
@@ -41,9 +41,9 @@ bool MainWindow::juryLoadFile(const QString& path) {
         // RUN must not score the previous participant under this one's name.
         m_sim->replaceProgram({});
         m_juryProgramPath.clear();
-        RefreshProgramGrid();
+        refreshProgramGrid();
         showProgramFileName(path);
-        w.Edit16->setText(text(600).arg(w.Edit16->text()));
+        w.programFileEdit->setText(text(600).arg(w.programFileEdit->text()));
         syncControls();
         notice(ProgramFileMessage(file, m_sim->texts));
         return false;
@@ -56,15 +56,15 @@ bool MainWindow::juryLoadFile(const QString& path) {
 
 void MainWindow::startOverWith(std::vector<TProgramStep> steps) {
     // The countdown under way belongs to the previous program; its dose must not reach this one.
-    m_timer2->stop();
+    m_countdownTimer->stop();
     if (m_startedState) {
         m_sim->startOver(*m_startedState, std::move(steps));
     } else {
         m_sim->replaceProgram(std::move(steps));
     }
-    ShowEvaluation();
+    showEvaluation();
     showVerdictLine();
-    RefreshProgramGrid();
+    refreshProgramGrid();
     syncControls();
 }
 
@@ -83,7 +83,7 @@ QProgressDialog* MainWindow::startWorkProgress(const QString& label, int maximum
     m_workProgress->setMinimumWidth(480);
     connect(m_workProgress, &QProgressDialog::canceled, this, [this] { m_cancelWork = true; });
     m_workProgress->show();
-    for (QAction* a : {w.ScoreAllParticipants, w.FindPlan}) a->setEnabled(false);
+    for (QAction* a : {w.scoreAllAction, w.findPlanAction}) a->setEnabled(false);
     return m_workProgress;
 }
 
@@ -91,7 +91,7 @@ void MainWindow::endWork() {
     // Called once the worker has finished, so no queued progress can reach a deleted dialog.
     delete m_workProgress;
     m_workProgress = nullptr;
-    for (QAction* a : {w.ScoreAllParticipants, w.FindPlan}) a->setEnabled(true);
+    for (QAction* a : {w.scoreAllAction, w.findPlanAction}) a->setEnabled(true);
 }
 
 bool MainWindow::workRunning() const {
@@ -101,7 +101,7 @@ bool MainWindow::workRunning() const {
 // ---------------------------------------------------------------------------------------------
 // Scoring every participant
 
-void MainWindow::scoreAllParticipantsClick() {
+void MainWindow::scoreAllParticipants() {
     if (workRunning()) return;
     FileDialogRequest request;
     request.title = text(589);
@@ -160,7 +160,7 @@ void MainWindow::scoringDone() {
         if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
         juryLoadFile(QString::fromStdString(s.path.string()));
         dialog.accept();
-        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        w.pages->setCurrentWidget(w.dataPage);
     });
     dialogs().exec(dialog);
     emit scoringFinished();
@@ -186,7 +186,7 @@ void MainWindow::saveScoreReport() {
 // ---------------------------------------------------------------------------------------------
 // Finding a plan
 
-void MainWindow::findPlanClick() {
+void MainWindow::searchPlan() {
     if (workRunning()) return;
     PlanSearchDlg dialog(
         m_options.planSearch, [this](int n) { return text(n); }, this);
@@ -218,8 +218,8 @@ void MainWindow::planSearchDone() {
     if (!m_lastPlan.program.empty()) {
         startOverWith(m_lastPlan.program);
         m_juryProgramPath.clear();
-        w.Edit16->setText(QStringLiteral("   ") + text(598));
-        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        w.programFileEdit->setText(QStringLiteral("   ") + text(598));
+        w.pages->setCurrentWidget(w.dataPage);
     }
     // Only what the jury's run of the program confirms is claimed.
     if (m_lastPlan.met) {

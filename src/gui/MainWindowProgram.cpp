@@ -33,29 +33,29 @@ QTableWidgetItem* headerCell(const QString& text) {
 }  // namespace
 
 void MainWindow::connectProgramHandlers() {
-    w.StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.programGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     setProgramGridRow(1);
-    connect(w.Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
-    connect(w.Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
-    connect(w.Button6, &QPushButton::clicked, this, &MainWindow::Button6Click);
-    connect(w.Button7, &QPushButton::clicked, this, &MainWindow::Button7Click);
-    connect(w.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
-    connect(w.BitBtn2, &QPushButton::clicked, this, &MainWindow::Button10Click);
-    connect(w.StopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgramClick);
+    connect(w.addStepButton, &QPushButton::clicked, this, &MainWindow::addProgramStep);
+    connect(w.newProgramButton, &QPushButton::clicked, this, &MainWindow::newProgram);
+    connect(w.deleteStepButton, &QPushButton::clicked, this, &MainWindow::deleteSelectedStep);
+    connect(w.modifyStepButton, &QPushButton::clicked, this, &MainWindow::modifySelectedStep);
+    connect(w.loadStepButton, &QPushButton::clicked, this, &MainWindow::loadSelectedStep);
+    connect(w.runProgramButton, &QPushButton::clicked, this, &MainWindow::runProgram);
+    connect(w.stopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgram);
     m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopShortcut->setEnabled(false);
-    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgramClick);
-    connect(w.StringGrid2, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) { StringGrid2SelectCell(row, previousRow); });
-    connect(w.Load1, &QAction::triggered, this, &MainWindow::Load1Click);
-    connect(w.Saveas1, &QAction::triggered, this, &MainWindow::Saveas1Click);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgram);
+    connect(w.programGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) { onProgramRowSelected(row, previousRow); });
+    connect(w.loadProgramAction, &QAction::triggered, this, &MainWindow::loadProgramFile);
+    connect(w.saveProgramAction, &QAction::triggered, this, &MainWindow::saveProgramFile);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The grid
 
-void MainWindow::RefreshProgramGrid() {
-    QTableWidget* g = w.StringGrid2;
+void MainWindow::refreshProgramGrid() {
+    QTableWidget* g = w.programGrid;
     const int previousRow = g->currentRow();
     const std::vector<TProgramStep>& steps = m_sim->ProgramSteps;
     {
@@ -88,7 +88,7 @@ void MainWindow::RefreshProgramGrid() {
 
 void MainWindow::fitProgramGridHeader() {
     // A column is widened until its header shows whole ("EN-scatter" needs more than its 70 px).
-    QTableWidget* g = w.StringGrid2;
+    QTableWidget* g = w.programGrid;
     const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
     for (int c = 0; c < g->columnCount(); ++c) {
         const QTableWidgetItem* header = g->item(0, c);
@@ -99,54 +99,54 @@ void MainWindow::fitProgramGridHeader() {
 }
 
 void MainWindow::setProgramGridRow(int row) {
-    const QSignalBlocker block(w.StringGrid2);
-    w.StringGrid2->setCurrentCell(row, 0);
+    const QSignalBlocker block(w.programGrid);
+    w.programGrid->setCurrentCell(row, 0);
 }
 
-void MainWindow::StringGrid2SelectCell(int row, int previousRow) {
+void MainWindow::onProgramRowSelected(int row, int previousRow) {
     if (row == 0) {  // the header row is fixed
         setProgramGridRow(std::max(previousRow, 1));
         return;
     }
-    const QTableWidgetItem* first = row > 0 ? w.StringGrid2->item(row, 0) : nullptr;
+    const QTableWidgetItem* first = row > 0 ? w.programGrid->item(row, 0) : nullptr;
     if (first && !first->text().isEmpty()) m_sim->SelectedStep = row - 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Step commands
 
-void MainWindow::Button3Click() {
+void MainWindow::addProgramStep() {
     if (!m_sim->addStep()) {
         notice(m_sim->texts.textOf(183));
         return;
     }
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button4Click() {
+void MainWindow::newProgram() {
     if (!m_sim->ProgramSteps.empty()) {
         if (!question(m_sim->texts.textOf(184))) return;
         m_sim->replaceProgram({});
     }
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button6Click() {
+void MainWindow::deleteSelectedStep() {
     if (m_sim->ProgramSteps.empty()) {
         notice(m_sim->texts.textOf(186));
         return;
     }
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    const int index = w.StringGrid2->currentRow() - 1;
+    w.pages->setCurrentWidget(w.dataPage);
+    const int index = w.programGrid->currentRow() - 1;
     m_sim->SelectedStep = index;
     if (index < 0 || index >= int(m_sim->ProgramSteps.size())) return;  // the empty bottom row
     if (!question(m_sim->texts.textOf(187))) return;
     m_sim->deleteStep(index);
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button7Click() {
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
+void MainWindow::modifySelectedStep() {
+    w.pages->setCurrentWidget(w.dataPage);
     if (m_sim->ProgramSteps.empty()) {
         notice(m_sim->texts.textOf(189));
         return;
@@ -158,34 +158,34 @@ void MainWindow::Button7Click() {
     }
     if (!question(m_sim->texts.textOf(188))) return;
     m_sim->modifyStep(m_sim->SelectedStep);
-    RefreshProgramGrid();
+    refreshProgramGrid();
     setProgramGridRow(m_sim->SelectedStep + 1);
 }
 
-void MainWindow::Button8Click() {
-    const int index = w.StringGrid2->currentRow() - 1;
+void MainWindow::loadSelectedStep() {
+    const int index = w.programGrid->currentRow() - 1;
     m_sim->SelectedStep = index;
     if (index >= 0 && index < int(m_sim->ProgramSteps.size()))
         LoadStep(TProgramStep(m_sim->ProgramSteps[std::size_t(index)]));
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.pages->setCurrentWidget(w.roomPage);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Running
 
-void MainWindow::Button10Click() {
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+void MainWindow::runProgram() {
+    w.pages->setCurrentWidget(w.roomPage);
     if (m_sim->ProgramSteps.empty()) {
         notice(m_sim->texts.textOf(185));
         return;
     }
-    // No waiting here: each countdown's last tick continues the run (Timer2Timer), so the window
+    // No waiting here: each countdown's last tick continues the run (onCountdownTick), so the window
     // stays live and a replaced program or a closed window simply ends it.
-    if (m_sim->beginProgramRun()) m_timer2->start();
+    if (m_sim->beginProgramRun()) m_countdownTimer->start();
     syncControls();
 }
 
-void MainWindow::stopProgramClick() {
+void MainWindow::stopProgram() {
     m_sim->requestProgramStop();
     syncControls();
 }
@@ -193,9 +193,9 @@ void MainWindow::stopProgramClick() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-void MainWindow::Load1Click() {
+void MainWindow::loadProgramFile() {
     if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
+    const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
@@ -205,17 +205,17 @@ void MainWindow::Load1Click() {
     }
     m_sim->replaceProgram(file.steps);
     showProgramFileName(path);
-    RefreshProgramGrid();
+    refreshProgramGrid();
     syncControls();
 }
 
-void MainWindow::Saveas1Click() {
+void MainWindow::saveProgramFile() {
     if (m_sim->ProgramSteps.empty()) {
         notice(m_sim->texts.textOf(185));
         return;
     }
     const std::string folder = m_participantFolder.empty() ? m_participantRoot : m_participantFolder;
-    FileDialogRequest request = SaveDialog1.prepare(m_participantRoot, true);
+    FileDialogRequest request = saveProgramDialog.prepare(m_participantRoot, true);
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
@@ -231,7 +231,7 @@ void MainWindow::Saveas1Click() {
 void MainWindow::showProgramFileName(const QString& path) {
     // Relative to the folder the participants' folders lie in.
     const QString root = QString::fromStdString(m_participantRoot);
-    w.Edit16->setText(QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path));
+    w.programFileEdit->setText(QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path));
 }
 
 }  // namespace beamlab
