@@ -2,6 +2,7 @@
 #include "gui/MainWindow.h"
 
 #include <QAbstractAxis>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -70,8 +71,8 @@ MainWindow::~MainWindow() {
     delete m_helpDlg;
 }
 
-QString MainWindow::text(int n) const {
-    return QString::fromStdString(m_sim->texts.textOf(n));
+QString MainWindow::text(TextId id) const {
+    return QString::fromStdString(m_sim->texts.textOf(id));
 }
 
 void MainWindow::createDialogs() {
@@ -143,99 +144,124 @@ void MainWindow::finishActivation() {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
+namespace {
+
+/// Puts a text on an action, a button or a label; a label takes the size of its new text.
+void setCaption(QObject* target, const QString& caption) {
+    if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setText(caption);
+        l->adjustSize();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setText(caption);
+    } else if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setText(caption);
+    }
+}
+
+}  // namespace
+
 void MainWindow::applyTexts() {
-    auto set = [this](auto* widget, int n) {
-        widget->setText(text(n));
-        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(widget)>, QLabel>) widget->adjustSize();
+    const std::pair<QObject*, TextId> captions[] = {
+        // menus
+        {w.loadProgramAction, TextId::LoadProgramMenu},
+        {w.saveProgramAction, TextId::SaveProgramMenu},
+        {w.saveEvaluationAction, TextId::SaveEvaluationMenu},
+        {w.newPatientAction, TextId::NewPatientMenu},
+        {w.aboutAction, TextId::AboutMenu},
+        {w.manualHelpAction, TextId::ManualMenu},
+        {w.tasksHelpAction, TextId::TasksMenu},
+        {w.exitAction, TextId::Exit},
+        {w.saveHistogramsAction, TextId::SaveHistogramsMenu},
+        {w.scoreAllAction, TextId::ScoreAllMenu},
+        {w.findPlanAction, TextId::FindPlanMenu},
+        {w.menuBarExitAction, TextId::Exit},
+        // buttons
+        {w.startIrradiationButton, TextId::Irradiate},
+        {w.runProgramButton, TextId::RunProgram},
+        {w.stopProgramButton, TextId::StopProgram},
+        {w.evaluateButton, TextId::EvaluationButton},
+        {w.computeFieldButton, TextId::ComputeField},
+        {w.showDoseButton, TextId::ShowDose},
+        {w.addStepButton, TextId::AddStep},
+        {w.newProgramButton, TextId::NewProgram},
+        {w.showFilterButton, TextId::ShowFilter},
+        {w.deleteStepButton, TextId::DeleteStep},
+        {w.modifyStepButton, TextId::ModifyStep},
+        {w.loadStepButton, TextId::LoadSelectedStep},
+        {w.clearFilterButton, TextId::ClearFilterMarks},
+        {w.hideHistogramButton, TextId::HideHistogram},
+        {w.showHistogramButton, TextId::ShowHistogram},
+        {w.planningModeButton, TextId::PlanningMode},
+        {w.patientDoseModeButton, TextId::PatientDoseMode},
+        // labels
+        {w.angleHeading, TextId::AngleHeading},
+        {w.crossXHeading, TextId::CrossXHeading},
+        {w.crossXUnit, TextId::Centimetre},
+        {w.angleUnit, TextId::Degree},
+        {w.crossYHeadingText, TextId::CrossYHeading},
+        {w.visibilityHeading, TextId::Visibility},
+        {w.slitCaption, TextId::Slit},
+        {w.crossYUnit, TextId::Centimetre},
+        {w.presetCaption, TextId::TimePreset},
+        {w.timeLeftCaption, TextId::TimeLeft},
+        {w.presetUnit, TextId::MinuteUnit},
+        {w.timeLeftUnit, TextId::MinuteUnit},
+        {w.displayHeading, TextId::DisplayHeading},
+        {w.beamHeading, TextId::BeamHeading},
+        {w.legendCaption, TextId::DoseLegend},
+        {w.spreadCaption, TextId::EnergySpread},
+        {w.spreadCaptionSecondLine, TextId::EnergySpreadSecondLine},
+        {w.energyCaption, TextId::ProtonEnergy},
+        {w.readoutDoseCaption, TextId::DoseCaption},
+        {w.programCommandsHeading, TextId::ProgramCommandsHeading},
+        {w.programHeading, TextId::ProgramHeading},
+        {w.evaluationHeading, TextId::EvaluationHeading},
+        {w.colourKeyHeading, TextId::ColourKeyHeading},
+        {w.tumourKeyLabel, TextId::TumoursKey},
+        {w.organKeyLabel, TextId::OrgansAtRiskKey},
+        {w.cavityKeyLabel, TextId::CavitiesKey},
+        {w.otherKeyLabel, TextId::OtherTissuesKey},
+        {w.irradiationHeading, TextId::OneTimeIrradiation},
+        {w.filterHeading, TextId::FilterHeading},
+        {w.programFileCaption, TextId::FileCaption},
+        {w.selectedStepHeading, TextId::SelectedStepHeading},
     };
-    setWindowTitle(text(200));
-    set(w.loadProgramAction, 101);
-    set(w.saveProgramAction, 102);
-    set(w.saveEvaluationAction, 103);
-    set(w.newPatientAction, 105);
-    set(w.aboutAction, 139);
-    set(w.manualHelpAction, 140);
-    set(w.tasksHelpAction, 129);
-    w.helpMenu->setTitle(text(4));
-    set(w.exitAction, 5);
-    set(w.saveHistogramsAction, 524);
-    set(w.scoreAllAction, 570);
-    set(w.findPlanAction, 571);
-    set(w.menuBarExitAction, 5);
-
-    set(w.startIrradiationButton, 106);
-    set(w.runProgramButton, 107);
-    set(w.stopProgramButton, 520);
-    set(w.evaluateButton, 108);
-    set(w.computeFieldButton, 109);
-    set(w.showDoseButton, 110);
-    set(w.addStepButton, 111);
-    set(w.newProgramButton, 112);
-    set(w.showFilterButton, 113);
-    set(w.deleteStepButton, 114);
-    set(w.modifyStepButton, 115);
-    set(w.loadStepButton, 116);
-    set(w.clearFilterButton, 190);
-    set(w.hideHistogramButton, 118);
-    set(w.showHistogramButton, 119);
-
-    const std::pair<QLabel*, int> labels[] = {
-        {w.angleHeading, 120},
-        {w.crossXHeading, 121},
-        {w.crossXUnit, 122},
-        {w.angleUnit, 123},
-        {w.crossYHeadingText, 124},
-        {w.visibilityHeading, 125},
-        {w.slitCaption, 126},
-        {w.crossYUnit, 122},
-        {w.presetCaption, 127},
-        {w.timeLeftCaption, 128},
-        {w.presetUnit, 130},
-        {w.timeLeftUnit, 130},
-        {w.displayHeading, 131},
-        {w.beamHeading, 132},
-        {w.legendCaption, 133},
-        {w.spreadCaption, 134},
-        {w.spreadCaptionSecondLine, 135},
-        {w.energyCaption, 136},
-        {w.readoutDoseCaption, 137},
-        {w.programCommandsHeading, 138},
-        {w.programHeading, 141},
-        {w.evaluationHeading, 142},
-        {w.colourKeyHeading, 143},
-        {w.tumourKeyLabel, 144},
-        {w.organKeyLabel, 145},
-        {w.cavityKeyLabel, 146},
-        {w.otherKeyLabel, 147},
-        {w.irradiationHeading, 148},
-        {w.filterHeading, 149},
-        {w.programFileCaption, 150},
-        {w.selectedStepHeading, 191},
-    };
-    for (const auto& [l, n] : labels) set(l, n);
-
-    w.pages->setTabText(0, text(151));
-    w.pages->setTabText(1, text(152));
-    set(w.planningModeButton, 153);
-    set(w.patientDoseModeButton, 154);
-
+    for (const auto& [target, id] : captions) setCaption(target, text(id));
+    setWindowTitle(text(TextId::WindowTitle));
+    w.helpMenu->setTitle(text(TextId::HelpMenu));
+    w.pages->setTabText(0, text(TextId::RoomTab));
+    w.pages->setTabText(1, text(TextId::DataTab));
     {
         const QSignalBlocker block(w.beamKindList);
         w.beamKindList->clear();
-        w.beamKindList->addItems({text(155), text(156), text(157)});
+        w.beamKindList->addItems({text(TextId::BeamXray6), text(TextId::BeamXray15), text(TextId::BeamProton)});
         w.beamKindList->setCurrentRow(m_sim->controls.beamList);
     }
+    applyGridTexts();
 
+    openProgramDialog.filter = text(TextId::ProgramFileFilter);
+    openProgramDialog.title = text(TextId::LoadProgramTitle);
+    saveProgramDialog.title = text(TextId::SaveAsTitle);
+    saveProgramDialog.filter = text(TextId::ProgramFileFilter);
+    if (QChart* chart = w.histogramChart->chart()) {
+        const auto axes = chart->axes();
+        for (QAbstractAxis* a : axes)
+            a->setTitleText(text(a->alignment() == Qt::AlignBottom ? TextId::VolumePercentAxis : TextId::GrayAxis));
+    }
+    syncControls();
+}
+
+void MainWindow::applyGridTexts() {
     // Program grid: a fixed header row and one empty row.
     QTableWidget* g2 = w.programGrid;
     g2->clearContents();
     g2->setRowCount(2);
     g2->setColumnWidth(0, 130);
-    for (int c = 0; c < 8; ++c) g2->setItem(0, c, new QTableWidgetItem(text(161 + c)));
+    for (int c = 0; c < 8; ++c) g2->setItem(0, c, new QTableWidgetItem(text(TextId::ProgramColumnFirst + c)));
     // Evaluation grid: headers in row 0 and column 0.
     QTableWidget* g1 = w.evaluationGrid;
-    for (int c = 1; c <= 4; ++c) g1->setItem(0, c, new QTableWidgetItem(text(168 + c)));
-    for (int r = 1; r <= 5; ++r) g1->setItem(r, 0, new QTableWidgetItem(text(172 + r)));
+    for (int c = 1; c <= 4; ++c) g1->setItem(0, c, new QTableWidgetItem(text(TextId::StatisticsColumnFirst + (c - 1))));
+    for (int r = 1; r <= 5; ++r) g1->setItem(r, 0, new QTableWidgetItem(text(TextId::RegionFirst + (r - 1))));
     // Filter grid: region, operator, dose.
     QTableWidget* g3 = w.filterGrid;
     g3->setColumnWidth(0, 100);
@@ -244,8 +270,8 @@ void MainWindow::applyTexts() {
     // Long region names lose their middle, so "#1" and "#2" stay apart; the tip shows them whole.
     g3->setTextElideMode(Qt::ElideMiddle);
     for (int r = 0; r < 5; ++r) {
-        g3->setItem(r, 0, new QTableWidgetItem(text(173 + r)));
-        g3->item(r, 0)->setToolTip(text(173 + r).trimmed());
+        g3->setItem(r, 0, new QTableWidgetItem(text(TextId::RegionFirst + r)));
+        g3->item(r, 0)->setToolTip(text(TextId::RegionFirst + r).trimmed());
         g3->setItem(r, 1, new QTableWidgetItem(QStringLiteral("=")));
         g3->setItem(r, 2, new QTableWidgetItem(QStringLiteral(" ")));
     }
@@ -263,32 +289,21 @@ void MainWindow::applyTexts() {
     }
     for (int r = 1; r < 6; ++r) fix(g1->item(r, 0));
     for (int r = 0; r < 5; ++r) fix(g3->item(r, 0));
-
-    openProgramDialog.filter = text(32);
-    openProgramDialog.title = text(33);
-    saveProgramDialog.title = text(34);
-    saveProgramDialog.filter = text(32);
-
-    // The histogram chart's axis titles.
-    if (QChart* chart3 = w.histogramChart->chart()) {
-        const auto axes = chart3->axes();
-        for (QAbstractAxis* a : axes) a->setTitleText(text(a->alignment() == Qt::AlignBottom ? 178 : 179));
-    }
-    syncControls();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Identification
 
 bool MainWindow::identify() {
-    PasswordDlg dialog([this](int n) { return m_sim->texts.textOf(n); }, this);
+    PasswordDlg dialog([this](TextId id) { return m_sim->texts.textOf(id); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
     const std::filesystem::path settingsFile = JurySettingsFile(m_programFolder, systemSettingsFile());
     const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
     m_sim->JuryMode = m_identification.juryMode;
-    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(104)));
+    QString title =
+        QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts.textOf(TextId::WindowTitlePrefix)));
     m_sim->controls.beamList = 0;
 
     // Installed read-only (under /usr), the participants work in the user's data folder; the
@@ -318,11 +333,11 @@ bool MainWindow::identify() {
     }
     openProgramDialog.initialFolder = saveProgramDialog.initialFolder = startFolder;
     syncControls();
-    if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
+    if (!jury) notice(text(TextId::NoJuryCode).arg(QString::fromStdString(settingsFile.string())).toStdString());
     // A code that is no folder name as it stands is told where its files go.
     const std::string folderName = ParticipantFolderName(m_identification.participantCode);
     if (!m_identification.juryAccess && !folderName.empty() && folderName != m_identification.participantCode)
-        notice(text(502).arg(QString::fromStdString(m_participantFolder)).toStdString());
+        notice(text(TextId::ParticipantFolderIs).arg(QString::fromStdString(m_participantFolder)).toStdString());
     return true;
 }
 
@@ -345,17 +360,17 @@ bool MainWindow::programFolderWritable() const {
 // Messages, menus and closing
 
 void MainWindow::notice(const std::string& message) {
-    const QString caption = QString::fromUtf8(m_sim->texts.textOfZ(7));
+    const QString caption = text(TextId::ErrorCaption);
     dialogs().notice(this, caption, QString::fromStdString(message));
 }
 
 bool MainWindow::question(const std::string& message) {
-    const QString caption = QString::fromUtf8(m_sim->texts.textOfZ(9));
+    const QString caption = text(TextId::ConfirmationCaption);
     return dialogs().question(this, caption, QString::fromStdString(message));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_closeWithoutQuestion && !question(m_sim->texts.textOf(8))) {
+    if (!m_closeWithoutQuestion && !question(m_sim->texts.textOf(TextId::ConfirmExit))) {
         event->ignore();
         return;
     }

@@ -218,9 +218,9 @@ public:
     FileDialogSettings openProgramDialog, saveProgramDialog;
 
     // --- messages ------------------------------------------------------------------------------
-    /// A notice with caption text 7 and an OK button.
+    /// A notice with the error caption and an OK button.
     void notice(const std::string& message);
-    /// A question with caption text 9, Yes and No; true for Yes.
+    /// A question with the confirmation caption, Yes and No; true for Yes.
     bool question(const std::string& message);
 
     // --- view and beam --------------------------------------------------------------------------
@@ -282,7 +282,9 @@ private:
     std::filesystem::path systemSettingsFile() const;
     std::filesystem::path dataFolder() const;
     bool programFolderWritable() const;
-    QString text(int n) const;
+    QString text(TextId id) const;
+    /// The headers of the program, evaluation and filter grids.
+    void applyGridTexts();
     void connectHandlers();
 
     // MainWindowView.cpp

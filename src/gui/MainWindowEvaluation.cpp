@@ -94,7 +94,7 @@ void MainWindow::showEvaluation() {
         w.histogramSeries[std::size_t(r)]->upperSeries()->replace(points);
     }
     w.histogramVolumeAxis->setRange(0, 100);
-    w.histogramVolumeAxis->setTitleText(text(178));
+    w.histogramVolumeAxis->setTitleText(text(TextId::VolumePercentAxis));
     w.histogramDoseAxis->setTitleText(QStringLiteral("Gray (Gy)"));
     if (m_shownRegion > 0) placeCriterionLines();  // the shown curve changed: its axis follows
     showVerdictLine();
@@ -106,20 +106,21 @@ void MainWindow::showVerdictLine() {
     const int region = m_shownRegion - 1;
     const auto [dose, volume] = sim.DoseCriteria[std::size_t(region)];
     const QString doseText = QString::fromStdString(formatGeneral(dose));
-    QString criterion = SenseOfRegion(region) == CriterionSense::AtLeast
-                            ? text(560).arg(doseText)
-                            : text(561).arg(QString::fromStdString(formatGeneral(volume)), doseText);
+    QString criterion =
+        SenseOfRegion(region) == CriterionSense::AtLeast
+            ? text(TextId::CriterionAtLeast).arg(doseText)
+            : text(TextId::CriterionAtMost).arg(QString::fromStdString(formatGeneral(volume)), doseText);
     QString verdict;
     QColor colour = Qt::white;
     const CriterionVerdict& v = sim.RegionVerdicts[std::size_t(region)];
     if (!sim.RegionEvaluationDone) {
-        verdict = text(566);
+        verdict = text(TextId::NotEvaluatedYet);
     } else if (v.empty) {
-        verdict = text(565);
+        verdict = text(TextId::RegionEmpty);
     } else {
-        criterion += QStringLiteral("\n") + text(562).arg(QString::number(v.value, 'f', 3));
+        criterion += QStringLiteral("\n") + text(TextId::CriterionValue).arg(QString::number(v.value, 'f', 3));
         const QString margin = (v.margin > 0 ? QStringLiteral("+") : QString()) + QString::number(v.margin, 'f', 3);
-        verdict = text(v.met ? 563 : 564).arg(margin);
+        verdict = text(v.met ? TextId::CriterionMet : TextId::CriterionNotMet).arg(margin);
         colour = v.met ? QColor(170, 255, 170) : QColor(255, 190, 190);
     }
     w.criterionLabel->setText(criterion);
@@ -143,7 +144,7 @@ void MainWindow::showHistogram() {
     w.criterionPoint->clear();
     w.criterionPoint->append(volume, dose);
     w.criterionPoint->setVisible(true);
-    w.histogramChart->chart()->setTitle(text(172 + r));
+    w.histogramChart->chart()->setTitle(text(TextId::RegionFirst + (r - 1)));
     placeCriterionLines();
     showVerdictLine();
 }
@@ -184,7 +185,7 @@ void MainWindow::hideHistogram() {
 void MainWindow::saveEvaluation() {
     // The program files' save dialog is lent for pictures; its own settings come back afterwards.
     const FileDialogSettings programFiles = saveProgramDialog;
-    saveProgramDialog.filter = text(28);
+    saveProgramDialog.filter = text(TextId::PictureFileFilter);
     saveProgramDialog.defaultSuffix = QStringLiteral("jpg");
     FileDialogRequest request = saveProgramDialog.prepare(m_participantRoot, true);
     // The jury saves each participant's picture beside the program: P02/01.sug proposes P02/P02-01.jpg.

@@ -39,7 +39,9 @@ void MainWindow::onCountdownTick() {
     syncControls();
     if (stopping) {
         const QString ran = QString::number(m_sim->runStepsStarted()), all = QString::number(m_sim->runStepCount());
-        notice(text(m_sim->timeLeft() > 0 ? 521 : 522).arg(ran, all).toStdString());
+        notice(text(m_sim->timeLeft() > 0 ? TextId::ProgramStoppedInStep : TextId::ProgramStopped)
+                   .arg(ran, all)
+                   .toStdString());
     }
 }
 
@@ -75,7 +77,8 @@ void MainWindow::lockWhileIrradiating() {
 }
 
 void MainWindow::newPatient() {
-    const std::string ask = m_sim->texts.textOf(181) + "\r\n" + std::string(24, ' ') + m_sim->texts.textOf(182);
+    const std::string ask = m_sim->texts.textOf(TextId::NewPatientWarning) + "\r\n" + std::string(24, ' ') +
+                            m_sim->texts.textOf(TextId::ContinueQuestion);
     if (!question(ask)) return;
     m_sim->newPatientConfirmed();
     showEvaluation();  // the statistics of the cleared dose, without bringing the Data tab forward

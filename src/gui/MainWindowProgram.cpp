@@ -63,15 +63,15 @@ void MainWindow::refreshProgramGrid() {
         g->clearContents();
         g->setRowCount(int(steps.size()) + 2);
         g->setColumnWidth(0, 130);
-        for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(161 + c)));
-        g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(168)));
+        for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(TextId::ProgramColumnFirst + c)));
+        g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(TextId::ProgramColumnTime)));
         fitProgramGridHeader();
         const double px = m_sim->PixelSizeX;
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const TProgramStep& s = steps[k];
             const bool proton = s.BeamType == kProton;
             const QString cells[8] = {
-                s.BeamType >= 0 && s.BeamType <= 2 ? text(155 + s.BeamType) : QString(),
+                s.BeamType >= 0 && s.BeamType <= 2 ? text(TextId::BeamXray6 + s.BeamType) : QString(),
                 QString::fromStdString(formatGeneral((s.CrossXPos - 225) * px)),
                 QString::fromStdString(formatGeneral((225 - s.CrossYPos) * px)),
                 QString::number(-s.AnglePos - 90),
@@ -117,7 +117,7 @@ void MainWindow::onProgramRowSelected(int row, int previousRow) {
 
 void MainWindow::addProgramStep() {
     if (!m_sim->addStep()) {
-        notice(m_sim->texts.textOf(183));
+        notice(m_sim->texts.textOf(TextId::NothingToAdd));
         return;
     }
     refreshProgramGrid();
@@ -125,7 +125,7 @@ void MainWindow::addProgramStep() {
 
 void MainWindow::newProgram() {
     if (!m_sim->ProgramSteps.empty()) {
-        if (!question(m_sim->texts.textOf(184))) return;
+        if (!question(m_sim->texts.textOf(TextId::OverwriteProgramQuestion))) return;
         m_sim->replaceProgram({});
     }
     refreshProgramGrid();
@@ -133,14 +133,14 @@ void MainWindow::newProgram() {
 
 void MainWindow::deleteSelectedStep() {
     if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(186));
+        notice(m_sim->texts.textOf(TextId::NothingToDelete));
         return;
     }
     w.pages->setCurrentWidget(w.dataPage);
     const int index = w.programGrid->currentRow() - 1;
     m_sim->SelectedStep = index;
     if (index < 0 || index >= int(m_sim->ProgramSteps.size())) return;  // the empty bottom row
-    if (!question(m_sim->texts.textOf(187))) return;
+    if (!question(m_sim->texts.textOf(TextId::DeleteStepQuestion))) return;
     m_sim->deleteStep(index);
     refreshProgramGrid();
 }
@@ -148,15 +148,15 @@ void MainWindow::deleteSelectedStep() {
 void MainWindow::modifySelectedStep() {
     w.pages->setCurrentWidget(w.dataPage);
     if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(189));
+        notice(m_sim->texts.textOf(TextId::NothingToModify));
         return;
     }
     // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
     if (m_sim->SelectedStep < 0 || m_sim->SelectedStep >= int(m_sim->ProgramSteps.size())) {
-        notice(m_sim->texts.textOf(523));
+        notice(m_sim->texts.textOf(TextId::NoStepSelected));
         return;
     }
-    if (!question(m_sim->texts.textOf(188))) return;
+    if (!question(m_sim->texts.textOf(TextId::ModifyStepQuestion))) return;
     m_sim->modifyStep(m_sim->SelectedStep);
     refreshProgramGrid();
     setProgramGridRow(m_sim->SelectedStep + 1);
@@ -176,7 +176,7 @@ void MainWindow::loadSelectedStep() {
 void MainWindow::runProgram() {
     w.pages->setCurrentWidget(w.roomPage);
     if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(185));
+        notice(m_sim->texts.textOf(TextId::ProgramEmpty));
         return;
     }
     // No waiting here: each countdown's last tick continues the run (onCountdownTick), so the window
@@ -194,7 +194,7 @@ void MainWindow::stopProgram() {
 // Files
 
 void MainWindow::loadProgramFile() {
-    if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(184))) return;
+    if (!m_sim->ProgramSteps.empty() && !question(m_sim->texts.textOf(TextId::OverwriteProgramQuestion))) return;
     const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
@@ -211,7 +211,7 @@ void MainWindow::loadProgramFile() {
 
 void MainWindow::saveProgramFile() {
     if (m_sim->ProgramSteps.empty()) {
-        notice(m_sim->texts.textOf(185));
+        notice(m_sim->texts.textOf(TextId::ProgramEmpty));
         return;
     }
     const std::string folder = m_participantFolder.empty() ? m_participantRoot : m_participantFolder;

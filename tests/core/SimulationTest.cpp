@@ -29,7 +29,7 @@ TEST(StartUp, StateMatchesTheControlsBeforeTheFirstField) {
     EXPECT_EQ(sim.edit3Text(), "-90");
     EXPECT_EQ(sim.edit5Text(), "0.3");
     EXPECT_EQ(sim.statusLine(), "      Irradiation beam");
-    EXPECT_EQ(sim.legendCaptionText(), 180);
+    EXPECT_EQ(sim.legendCaptionText(), TextId::DoseRateLegend);
     // From 300 px the head moves out in steps of 2 until it reaches the ring.
     EXPECT_EQ(sim.SourceDistance, 356.0);
     EXPECT_EQ(sim.SourcePos, (IntPoint{471 + 356 - 5, 388 - 5}));
@@ -220,7 +220,7 @@ TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
 TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
     auto sim = test::freshSimulation();
     sim->radioButton2Click();
-    EXPECT_EQ(sim->legendCaptionText(), 525);
+    EXPECT_EQ(sim->legendCaptionText(), TextId::NoDoseYetLegend);
     EXPECT_FALSE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
     sim->radioButton1Click();
@@ -229,7 +229,7 @@ TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
     ASSERT_TRUE(sim->bitBtn1Click());
     sim->timer2Tick();
     sim->radioButton2Click();
-    EXPECT_EQ(sim->legendCaptionText(), 133);
+    EXPECT_EQ(sim->legendCaptionText(), TextId::DoseLegend);
     EXPECT_TRUE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
 }

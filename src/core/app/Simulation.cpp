@@ -267,20 +267,20 @@ void Simulation::paintDoseMap() {
 
 void Simulation::button1Click() {
     controls.setupMode = true;
-    m_legendCaption = 180;
+    m_legendCaption = TextId::DoseRateLegend;
     m_legendCaptionLeft = 3;
     // The field must belong to the beam as it is drawn now: after changes made in patient-dose
     // mode the source has not been placed yet.
     placeSourceIfShown();
     computeDoseRateField();
-    m_status = std::string(6, ' ') + texts.textOf(IrradiationRunning ? 106 : 132);
+    m_status = std::string(6, ' ') + texts.textOf(IrradiationRunning ? TextId::Irradiate : TextId::BeamHeading);
 }
 
 void Simulation::button2Click() {
     // Before any dose the legend would show the scale of the last dose-rate field: say so instead.
     const std::vector<double>& dose = PatientDose.cells();
     const bool noDose = std::all_of(dose.begin(), dose.end(), [](double d) { return d == 0; });
-    m_legendCaption = noDose ? kNoDoseCaption : 133;
+    m_legendCaption = noDose ? TextId::NoDoseYetLegend : TextId::DoseLegend;
     m_legendCaptionLeft = noDose ? 10 : 25;
     ClearDoseMap(DoseMap);
     PaintGrid(PatientDose, colourTable, DoseMap, ScaleMin, ScaleMax);
@@ -325,9 +325,9 @@ std::string Simulation::edit12Text() const {
 
 void Simulation::setLockStatus() {
     if (IrradiationRunning)
-        m_status = std::string(5, ' ') + texts.textOf(106);
+        m_status = std::string(5, ' ') + texts.textOf(TextId::Irradiate);
     else if (controls.setupMode)
-        m_status = std::string(7, ' ') + texts.textOf(132);
+        m_status = std::string(7, ' ') + texts.textOf(TextId::BeamHeading);
     else
         m_status = std::string(2, ' ') + texts.textOf(patientDoseStatus());
 }
