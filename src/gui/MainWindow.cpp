@@ -26,6 +26,7 @@
 #include "gui/ListBox.h"
 #include "gui/PasswordDlg.h"
 #include "gui/TickTimer.h"
+#include "gui/WindowResources.h"
 #include "gui/help/AboutBox.h"
 #include "gui/help/HelpDlg.h"
 #include "gui/help/HelpResources.h"
@@ -36,6 +37,7 @@ namespace beamlab {
 MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)) {
     initHelpResources();
+    initWindowResources();
     // The simulation's constructor is the computing part of the creation handler: geometry,
     // grids, the empty dose picture, the first redraw and the bars' change actions.
     m_sim = std::make_unique<Simulation>(LoadPatientPicture());
@@ -160,8 +162,8 @@ void setCaption(QObject* target, const QString& caption) {
 
 }  // namespace
 
-void MainWindow::applyTexts() {
-    const std::pair<QObject*, TextId> captions[] = {
+std::vector<std::pair<QObject*, TextId>> MainWindow::captionTable() const {
+    return {
         // menus
         {w.loadProgramAction, TextId::LoadProgramMenu},
         {w.saveProgramAction, TextId::SaveProgramMenu},
@@ -226,7 +228,10 @@ void MainWindow::applyTexts() {
         {w.programFileCaption, TextId::FileCaption},
         {w.selectedStepHeading, TextId::SelectedStepHeading},
     };
-    for (const auto& [target, id] : captions) setCaption(target, text(id));
+}
+
+void MainWindow::applyTexts() {
+    for (const auto& [target, id] : captionTable()) setCaption(target, text(id));
     setWindowTitle(text(TextId::WindowTitle));
     w.helpMenu->setTitle(text(TextId::HelpMenu));
     w.pages->setTabText(0, text(TextId::RoomTab));

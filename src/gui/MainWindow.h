@@ -273,9 +273,19 @@ private:
     void createPages(QWidget* client);
     void createRoomPage();
     void createDataPage();
+    void createProgramPanel(QWidget* page);
+    void createHistogramPanel(QWidget* page);
+    void createEvaluationPanel(QWidget* page);
+    void createColourKeyPanel(QWidget* page);
     void createRightColumn(QWidget* client);
+    void createBeamPanel();
+    void createIrradiationPanel();
+    void createProgramCommands();
+    void createEvaluationCommand();
     void createMenus();
     void createProfileCharts();
+    void createHorizontalProfile();
+    void createVerticalProfile();
 
     // MainWindow.cpp
     bool identify();
@@ -283,6 +293,8 @@ private:
     std::filesystem::path dataFolder() const;
     bool programFolderWritable() const;
     QString text(TextId id) const;
+    /// Which text each action, button and label shows.
+    std::vector<std::pair<QObject*, TextId>> captionTable() const;
     /// The headers of the program, evaluation and filter grids.
     void applyGridTexts();
     void connectHandlers();
@@ -295,6 +307,7 @@ private:
 
     // MainWindowBeam.cpp
     void connectBeamHandlers();
+    void connectBarHandlers();
     void onBeamKindChosen(int index);
     void onCrossXScroll(bool endScroll);
     void onCrossYScroll(bool endScroll);
@@ -332,6 +345,7 @@ private:
     void stopProgram();
     void loadProgramFile();
     void saveProgramFile();
+    QString programFileLabel(const QString& path) const;
     void showProgramFileName(const QString& path);
 
     // MainWindowEvaluation.cpp

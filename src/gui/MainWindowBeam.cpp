@@ -42,9 +42,7 @@ std::pair<double, double> automaticRange(double lo, double hi) {
 
 }  // namespace
 
-void MainWindow::connectBeamHandlers() {
-    connect(w.beamKindList, &ListBox::itemIndexClicked, this, &MainWindow::onBeamKindChosen);
-
+void MainWindow::connectBarHandlers() {
     connect(w.crossXBar, &QAbstractSlider::actionTriggered, this, [this] { onCrossXScroll(false); });
     connect(w.crossXBar, &QAbstractSlider::valueChanged, this, [this](int v) {
         m_sim->setCrossXPos(v);
@@ -76,24 +74,23 @@ void MainWindow::connectBeamHandlers() {
         m_sim->scrollBar3Scroll(true);
         syncControls();
     });
+}
 
-    // Each up-down writes its position into its edit field; the field's change is the handler.
-    connect(w.slitUpDown, &UpDown::positionChanged, this, [this](int p) { w.slitEdit->setText(QString::number(p)); });
-    connect(w.slitEdit, &QLineEdit::textChanged, this, [this](const QString& t) { onSlitChanged(t.toInt()); });
+void MainWindow::connectBeamHandlers() {
+    connect(w.beamKindList, &ListBox::itemIndexClicked, this, &MainWindow::onBeamKindChosen);
+    connectBarHandlers();
+    // The up-downs' positions go to the simulation; their edit fields only show its state.
+    connect(w.slitUpDown, &UpDown::positionChanged, this, &MainWindow::onSlitChanged);
     connect(w.slitUpDown, &UpDown::mouseUp, this, [this] {
         m_sim->upDown2MouseUp();
         syncControls();
     });
-    connect(w.visibilityUpDown, &UpDown::positionChanged, this,
-            [this](int p) { w.visibilityStepEdit->setText(QString::number(p)); });
-    connect(w.visibilityStepEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_sim->setVisibility(t.toInt());
+    connect(w.visibilityUpDown, &UpDown::positionChanged, this, [this](int p) {
+        m_sim->setVisibility(p);
         syncControls();
     });
-    connect(w.spreadUpDown, &UpDown::positionChanged, this,
-            [this](int p) { w.spreadStepEdit->setText(QString::number(p)); });
-    connect(w.spreadStepEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_sim->setSpread(t.toInt());
+    connect(w.spreadUpDown, &UpDown::positionChanged, this, [this](int p) {
+        m_sim->setSpread(p);
         syncControls();
     });
 
@@ -266,25 +263,25 @@ void MainWindow::updateCrossReadout() {
     paintProfiles();
     const int row = std::clamp(sim.CrossY - ViewGeometry::kTop - sim.PatientOrigin.y, 0, DoseGrid::kHeight - 1);
     const int col = std::clamp(sim.CrossX - ViewGeometry::kLeft - sim.PatientOrigin.x, 0, DoseGrid::kWidth - 1);
-    setText(w.readoutXEdit, w.crossXEdit->text());
+    setText(w.readoutXEdit, qs(sim.edit1Text()));
     setText(w.readoutDoseEdit, qs(formatFixed(sim.PatientDose.at(col, row), 10, 3)));
-    setText(w.readoutYEdit, w.crossYEdit->text());
+    setText(w.readoutYEdit, qs(sim.edit2Text()));
     placeMarkers();
     m_shownProfileRevision = sim.profileRevision();
 }
 
 void MainWindow::placeMarkers() {
-    const double px = m_sim->PixelSizeX;
+    // The crosshair's offset from the room centre in pixels, scaled from the bars' 450 to the plot.
+    const ControlPositions& c = m_sim->controls;
+    const double dx = c.crossXPos - ViewGeometry::kCrossReach, dy = ViewGeometry::kCrossReach - c.crossYPos;
     w.horizontalProfileChart->layoutNow();
     alignHorizontalProfile();
     const QRect p1 = w.horizontalProfileChart->plotRect();
-    const double x = w.readoutXEdit->text().toDouble();
-    w.horizontalProfileMarker->move(roundHalfEven(x / px * p1.width() / 450) + p1.width() / 2 + p1.left(), p1.top());
+    w.horizontalProfileMarker->move(roundHalfEven(dx * p1.width() / 450) + p1.width() / 2 + p1.left(), p1.top());
 
     w.verticalProfileChart->layoutNow();
     const QRect p2 = w.verticalProfileChart->plotRect();
-    const double y = w.readoutYEdit->text().toDouble();
-    w.verticalProfileMarker->move(p2.left(), p2.height() / 2 + p2.top() - roundHalfEven(y / px * p2.height() / 450));
+    w.verticalProfileMarker->move(p2.left(), p2.height() / 2 + p2.top() - roundHalfEven(dy * p2.height() / 450));
     w.verticalProfileChart->viewport()->update();
 }
 

@@ -42,8 +42,7 @@ bool MainWindow::juryLoadFile(const QString& path) {
         m_sim->replaceProgram({});
         m_juryProgramPath.clear();
         refreshProgramGrid();
-        showProgramFileName(path);
-        w.programFileEdit->setText(text(TextId::LoadFailed).arg(w.programFileEdit->text()));
+        w.programFileEdit->setText(text(TextId::LoadFailed).arg(programFileLabel(path)));
         syncControls();
         notice(ProgramFileMessage(file, m_sim->texts));
         return false;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include "core/physics/TissueClasses.h"
 #include "gui/ChartView.h"
 #include "gui/ListBox.h"
 #include "gui/MainWindow.h"
@@ -119,6 +120,17 @@ QTableWidget* grid(QWidget* parent, const char* name, QRect r, int rows, int col
     g->setFont(style::arial(13, true));
     return g;
 }
+
+/// A region's colour as the patient picture paints it.
+QColor regionColour(Region region) {
+    const RegionColour& c = kRegionColours[std::size_t(region)];
+    return QColor(c.r, c.g, c.b);
+}
+
+const QColor kTumourColour = regionColour(kTumour1);
+const QColor kOrganAtRiskColour = regionColour(kOrganAtRisk1);
+/// Other tissue is any colour the regions do not use; the keys show it in grey.
+const QColor kOtherTissueColour(128, 128, 128);
 
 /// A chart without legend, animation or rounded corners, as every chart of the window is.
 QChart* plainChart() {
@@ -304,11 +316,11 @@ void MainWindow::createRoomPage() {
     // A small key of the tissue colours in the corner of the room, clear of the patient; its
     // captions are fixed, like the units.
     const QFont small = style::arial(12, true);
-    w.roomTumourSwatch = shape(page, "roomTumourSwatch", {14, 704, 30, 12}, QColor(255, 127, 39));
+    w.roomTumourSwatch = shape(page, "roomTumourSwatch", {14, 704, 30, 12}, kTumourColour);
     w.roomTumourLabel = label(page, "roomTumourLabel", {50, 701}, small, Qt::black, QStringLiteral("Tumor"));
-    w.roomOrganSwatch = shape(page, "roomOrganSwatch", {14, 724, 30, 12}, QColor(34, 177, 76));
+    w.roomOrganSwatch = shape(page, "roomOrganSwatch", {14, 724, 30, 12}, kOrganAtRiskColour);
     w.roomOrganLabel = label(page, "roomOrganLabel", {50, 721}, small, Qt::black, QStringLiteral("OAR"));
-    w.roomOtherSwatch = shape(page, "roomOtherSwatch", {14, 744, 30, 12}, QColor(128, 128, 128));
+    w.roomOtherSwatch = shape(page, "roomOtherSwatch", {14, 744, 30, 12}, kOtherTissueColour);
     w.roomOtherLabel = label(page, "roomOtherLabel", {50, 741}, small, Qt::black, QStringLiteral("Other"));
 
     createProfileCharts();
@@ -329,9 +341,13 @@ void MainWindow::createRoomPage() {
 }
 
 void MainWindow::createProfileCharts() {
+    createHorizontalProfile();
+    createVerticalProfile();
+}
+
+void MainWindow::createHorizontalProfile() {
     QWidget* page = w.roomPage;
     const QPen red(Qt::red, 1);
-
     w.horizontalProfilePanel = panel(page, "horizontalProfilePanel", {200, 9, 513, 192}, style::kTeal);
     QChart* chart1 = plainChart();
     chart1->setTitle(QStringLiteral("Vízszintes dósieloszlás"));
@@ -360,7 +376,11 @@ void MainWindow::createProfileCharts() {
     w.horizontalProfileChart->setGeometry(6, 7, 500, 178);
     w.horizontalProfileMarker =
         shape(w.horizontalProfileChart->viewport(), "horizontalProfileMarker", {0, 20, 2, 125}, Qt::blue);
+}
 
+void MainWindow::createVerticalProfile() {
+    QWidget* page = w.roomPage;
+    const QPen red(Qt::red, 1);
     w.verticalProfilePanel =
         panel(page, "verticalProfilePanel",
               {ViewGeometry::kCentreX + 231 + 50, ViewGeometry::kCentreY - 548 / 2, 186, 548}, style::kTeal);
@@ -404,8 +424,14 @@ void MainWindow::createProfileCharts() {
 
 void MainWindow::createDataPage() {
     QWidget* page = w.dataPage;
-    const QFont h = style::heading();
+    createProgramPanel(page);
+    createHistogramPanel(page);
+    createEvaluationPanel(page);
+    createColourKeyPanel(page);
+}
 
+void MainWindow::createProgramPanel(QWidget* page) {
+    const QFont h = style::heading();
     w.programPanel = panel(page, "programPanel", {10, 10, 625, 356}, style::kTeal);
     w.programHeading = label(w.programPanel, "programHeading", {10, 7}, h, Qt::white);
     w.programGrid = grid(w.programPanel, "programGrid", {8, 30, 609, 280}, 2, 8);
@@ -416,7 +442,9 @@ void MainWindow::createDataPage() {
     w.loadStepButton = button(w.programPanel, "loadStepButton", {8, 320, 230, 27});
     w.programFileCaption = label(w.programPanel, "programFileCaption", {250, 325}, h, Qt::white);
     w.programFileEdit = edit(w.programPanel, "programFileEdit", {292, 322, 325, 23});
+}
 
+void MainWindow::createHistogramPanel(QWidget* page) {
     w.histogramPanel = panel(page, "histogramPanel", {10, 10, 625, 356}, style::kTeal);
     QChart* chart3 = plainChart();
     chart3->setBackgroundBrush(Qt::white);
@@ -463,7 +491,10 @@ void MainWindow::createDataPage() {
     w.verdictLabel->setFixedSize(255, 36);
     w.verdictLabel->setWordWrap(true);
     w.histogramPanel->hide();
+}
 
+void MainWindow::createEvaluationPanel(QWidget* page) {
+    const QFont h = style::heading();
     w.evaluationPanel = panel(page, "evaluationPanel", {10, 380, 625, 210}, style::kTeal);
     w.evaluationHeading = label(w.evaluationPanel, "evaluationHeading", {10, 7}, h, Qt::white);
     w.showHistogramButton = button(w.evaluationPanel, "showHistogramButton", {415, 4, 200, 25});
@@ -476,26 +507,35 @@ void MainWindow::createDataPage() {
         connect(p, &QWidget::customContextMenuRequested, this,
                 [this, p](const QPoint& at) { w.evaluationContextMenu->popup(p->mapToGlobal(at)); });
     }
+}
 
+void MainWindow::createColourKeyPanel(QWidget* page) {
+    const QFont h = style::heading();
     w.colourKeyPanel = panel(page, "colourKeyPanel", {660, 10, 270, 420}, style::kTeal);
     w.colourKeyHeading = label(w.colourKeyPanel, "colourKeyHeading", {18, 7}, h, Qt::white);
     w.tissueKeyPicture = picture(w.colourKeyPanel, "tissueKeyPicture", {18, 32, 233, 232});
     // Tumours, organs at risk, other tissues and cavities, top to bottom.
     const int keyTop = 276;
-    w.tumourKeySwatch = shape(w.colourKeyPanel, "tumourKeySwatch", {18, keyTop, 17, 17}, QColor(255, 127, 39));
+    w.tumourKeySwatch = shape(w.colourKeyPanel, "tumourKeySwatch", {18, keyTop, 17, 17}, kTumourColour);
     w.tumourKeyLabel = label(w.colourKeyPanel, "tumourKeyLabel", {44, keyTop}, h, Qt::white);
-    w.organKeySwatch = shape(w.colourKeyPanel, "organKeySwatch", {18, keyTop + 30, 17, 17}, QColor(34, 177, 76));
+    w.organKeySwatch = shape(w.colourKeyPanel, "organKeySwatch", {18, keyTop + 30, 17, 17}, kOrganAtRiskColour);
     w.organKeyLabel = label(w.colourKeyPanel, "organKeyLabel", {44, keyTop + 30}, h, Qt::white);
-    w.otherKeySwatch = shape(w.colourKeyPanel, "otherKeySwatch", {18, keyTop + 60, 17, 17}, QColor(128, 128, 128));
+    w.otherKeySwatch = shape(w.colourKeyPanel, "otherKeySwatch", {18, keyTop + 60, 17, 17}, kOtherTissueColour);
     w.otherKeyLabel = label(w.colourKeyPanel, "otherKeyLabel", {44, keyTop + 60}, h, Qt::white);
     w.cavityKeySwatch = shape(w.colourKeyPanel, "cavityKeySwatch", {18, keyTop + 90, 17, 17}, Qt::black);
     w.cavityKeyLabel = label(w.colourKeyPanel, "cavityKeyLabel", {44, keyTop + 90}, h, Qt::white);
 }
 
 void MainWindow::createRightColumn(QWidget* client) {
-    const QFont h = style::heading();
     w.rightColumn = panel(client, "rightColumn", {1208, 13, 233, 879}, style::kTeal);
+    createBeamPanel();
+    createIrradiationPanel();
+    createProgramCommands();
+    createEvaluationCommand();
+}
 
+void MainWindow::createBeamPanel() {
+    const QFont h = style::heading();
     w.beamPanel = panel(w.rightColumn, "beamPanel", {4, 4, 225, 262}, style::kTeal);
     w.beamHeading = label(w.beamPanel, "beamHeading", {10, 5}, h, Qt::white);
     w.beamKindList = new ListBox(w.beamPanel);
@@ -524,7 +564,10 @@ void MainWindow::createRightColumn(QWidget* client) {
                             static_cast<QWidget*>(w.spreadEdit), static_cast<QWidget*>(w.spreadUnit)})
         hidden->hide();
     w.protonPanel->hide();
+}
 
+void MainWindow::createIrradiationPanel() {
+    const QFont h = style::heading();
     w.irradiationPanel = panel(w.rightColumn, "irradiationPanel", {4, 270, 225, 286}, style::kTeal);
     w.irradiationHeading = label(w.irradiationPanel, "irradiationHeading", {10, 5}, h, Qt::white);
     w.presetCaption = label(w.irradiationPanel, "presetCaption", {10, 31}, h, Qt::white);
@@ -542,7 +585,10 @@ void MainWindow::createRightColumn(QWidget* client) {
     w.warningFrame->setFrameShadow(QFrame::Sunken);
     w.warningPicture = picture(w.irradiationPanel, "warningPicture", {33, 135, 160, 141});
     w.warningPicture->hide();
+}
 
+void MainWindow::createProgramCommands() {
+    const QFont h = style::heading();
     w.programCommandsPanel = panel(w.rightColumn, "programCommandsPanel", {4, 560, 225, 232}, style::kTeal);
     w.programCommandsHeading = label(w.programCommandsPanel, "programCommandsHeading", {10, 5}, h, Qt::white);
     w.newProgramButton = button(w.programCommandsPanel, "newProgramButton", {8, 28, 209, 25});
@@ -554,7 +600,9 @@ void MainWindow::createRightColumn(QWidget* client) {
     w.selectedStepHeading = label(w.selectedStepPanel, "selectedStepHeading", {8, 5}, h, Qt::white);
     w.modifyStepButton = button(w.selectedStepPanel, "modifyStepButton", {6, 30, 197, 25});
     w.deleteStepButton = button(w.selectedStepPanel, "deleteStepButton", {6, 60, 197, 25});
+}
 
+void MainWindow::createEvaluationCommand() {
     w.evaluationCommandPanel = panel(w.rightColumn, "evaluationCommandPanel", {4, 796, 225, 79}, style::kTeal);
     w.evaluateButton = commandButton(w.evaluationCommandPanel, "evaluateButton", {8, 14, 209, 50});
 }

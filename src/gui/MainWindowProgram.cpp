@@ -108,8 +108,8 @@ void MainWindow::onProgramRowSelected(int row, int previousRow) {
         setProgramGridRow(std::max(previousRow, 1));
         return;
     }
-    const QTableWidgetItem* first = row > 0 ? w.programGrid->item(row, 0) : nullptr;
-    if (first && !first->text().isEmpty()) m_sim->SelectedStep = row - 1;
+    // The last row stays empty for the next step; only the rows above it hold steps.
+    if (row > 0 && row - 1 < int(m_sim->ProgramSteps.size())) m_sim->SelectedStep = row - 1;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,10 +228,14 @@ void MainWindow::saveProgramFile() {
     showProgramFileName(path);
 }
 
-void MainWindow::showProgramFileName(const QString& path) {
+QString MainWindow::programFileLabel(const QString& path) const {
     // Relative to the folder the participants' folders lie in.
     const QString root = QString::fromStdString(m_participantRoot);
-    w.programFileEdit->setText(QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path));
+    return QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path);
+}
+
+void MainWindow::showProgramFileName(const QString& path) {
+    w.programFileEdit->setText(programFileLabel(path));
 }
 
 }  // namespace beamlab

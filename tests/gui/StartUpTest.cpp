@@ -15,11 +15,25 @@
 #include "gui/LanguageDlg.h"
 #include "gui/ListBox.h"
 #include "gui/ModalDialogs.h"
+#include "gui/WindowResources.h"
 #include "gui/help/AboutBox.h"
 #include "gui/help/HelpDlg.h"
 #include "gui/help/PictureBox.h"
 
 namespace beamlab::test {
+
+TEST(WindowPicturesTest, TheWindowsOwnPicturesAreCompiledInWithTheirSizes) {
+    initWindowResources();
+    const struct {
+        const char* name;
+        int width, height;
+    } pictures[] = {{"dial", 170, 172}, {"warning", 160, 141}, {"tissue_key", 233, 232}};
+    for (const auto& p : pictures) {
+        const QImage img(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(p.name)));
+        ASSERT_FALSE(img.isNull()) << p.name;
+        EXPECT_EQ(img.size(), QSize(p.width, p.height)) << p.name;
+    }
+}
 namespace {
 
 QStringList items(const QListWidget& list) {

@@ -62,15 +62,16 @@ void Simulation::listBox1Click(int index) {
     controls.beamList = index;
     BeamKind = index;
     EnergySpread = controls.spread;
-    if (BeamKind > 1) {
-        controls.protonPanel = true;
-        scrollBar3Change();
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-        button1Click();
-    } else {
-        controls.protonPanel = false;
-    }
+    // A proton beam is evaluated twice: the source placement has history, so the order is kept.
+    if (followBeamKind()) button1Click();
     button1Click();
+}
+
+bool Simulation::followBeamKind() {
+    const bool proton = controls.beamList == kProton;
+    controls.protonPanel = proton;
+    if (proton) curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
+    return proton;
 }
 
 void Simulation::setCrossXPos(int pos) {
@@ -194,10 +195,7 @@ void Simulation::edit6Change() {
 void Simulation::edit11Change() {
     BeamKind = controls.beamList;
     EnergySpread = controls.spread;
-    if (BeamKind > 1) {
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-        button1Click();
-    }
+    if (followBeamKind()) button1Click();  // twice for protons, as in listBox1Click
     button1Click();
 }
 
@@ -393,13 +391,7 @@ void Simulation::LoadStep(const TProgramStep& step) {
     setEnergyPos(step.ProtonEnergy);
     setSpread(step.Spread);
     EnergySpread = controls.spread;
-    if (controls.beamList == kProton) {
-        controls.protonPanel = true;
-        scrollBar3Change();
-        curves.BuildProtonCurve(controls.protonEnergy, EnergySpread);
-    } else {
-        controls.protonPanel = false;
-    }
+    followBeamKind();
     scrollBar1Change();
     scrollBar2Change();
     scrollBar4Change();

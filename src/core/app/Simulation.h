@@ -218,6 +218,9 @@ public:
     FieldInputs fieldInputs() const;
 
 private:
+    /// Shows the proton settings for a proton beam only, and builds its depth-dose curve from
+    /// them; true for a proton beam.
+    bool followBeamKind();
     void computeDoseRateField();
     void paintDoseMap();
     void placeSourceIfShown();
