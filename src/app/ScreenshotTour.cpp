@@ -89,8 +89,8 @@ public:
         const QString name = dialog.objectName();
         if (name == QLatin1String("LanguageDlg")) {
             if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/language-dialog.png"));
-            dialog.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(language);
-            dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            dialog.findChild<QComboBox*>(QStringLiteral("LanguageBox"))->setCurrentIndex(language);
+            dialog.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         } else if (name == QLatin1String("PasswordDlg")) {
             dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
             if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
@@ -126,13 +126,13 @@ void waitForRunEnd(MainWindow& window, int limitMs) {
 /// A proton beam from the upper left aimed at tumour 1.
 void setUpProtonBeam(MainWindow& window) {
     const beamlab::MainWindowWidgets& w = window.widgets();
-    w.ListBox1->setCurrentRow(2);
-    emit w.ListBox1->itemIndexClicked(2);
-    dragTo(w.ScrollBar3, 130);
-    dragTo(w.ScrollBar4, -140);
-    dragTo(w.ScrollBar1, 205);
-    dragTo(w.ScrollBar2, 180);
-    for (int i = 0; i < 5; ++i) w.UpDown2->upButton()->click();
+    w.beamKindList->setCurrentRow(2);
+    emit w.beamKindList->itemIndexClicked(2);
+    dragTo(w.energyBar, 130);
+    dragTo(w.angleBar, -140);
+    dragTo(w.crossXBar, 205);
+    dragTo(w.crossYBar, 180);
+    for (int i = 0; i < 5; ++i) w.slitUpDown->upButton()->click();
 }
 
 }  // namespace
@@ -175,12 +175,12 @@ int main(int argc, char** argv) {
     irradiate(8);
     window->LoadStep({1, 225, 225, 100, 15, 150, 2, 0});
     irradiate(4);
-    dragTo(w.ScrollBar1, 205);
-    dragTo(w.ScrollBar2, 180);
-    w.RadioButton2->click();
+    dragTo(w.crossXBar, 205);
+    dragTo(w.crossYBar, 180);
+    w.patientDoseModeButton->click();
     save(*window, out + QStringLiteral("/patient-dose-profiles.png"));
 
-    w.SgAprogramhasznlata1->trigger();
+    w.manualHelpAction->trigger();
     if (beamlab::HelpDlg* help = window->helpDlg()) {
         help->move(window->x() + 300, 40);
         save(*help, out + QStringLiteral("/help-window.png"));
@@ -191,25 +191,25 @@ int main(int argc, char** argv) {
 
     // A new patient and a three-step program built with the controls: two beams at tumour 1 from
     // either side and a proton beam from above at tumour 2.
-    w.jbeteg1->trigger();
+    w.newPatientAction->trigger();
     const beamlab::TProgramStep steps[] = {
         {1, 207, 203, -140, 20, 150, 2, 3}, {2, 281, 159, -90, 15, 120, 2, 2}, {0, 207, 203, 135, 20, 150, 2, 2}};
     for (const beamlab::TProgramStep& s : steps) {
         window->LoadStep(s);
-        w.Button3->click();
+        w.addStepButton->click();
     }
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     pause(1200);  // the first step counting down, the warning sign shown and the controls locked
     save(*window, out + QStringLiteral("/irradiation-running.png"));
     waitForRunEnd(*window, 20000);
 
     // The evaluation, the histogram of the first organ at risk and the saved evaluation picture.
-    w.BitBtn3->click();
-    w.StringGrid1->setCurrentCell(3, 1);
+    w.evaluateButton->click();
+    w.evaluationGrid->setCurrentCell(3, 1);
     save(*window, out + QStringLiteral("/data-tab-histogram.png"));
-    saveArea(*w.TabSheet2, QRect(0, 0, 942, 598), helpImages + QStringLiteral("/data_tab_en.png"));
+    saveArea(*w.dataPage, QRect(0, 0, 942, 598), helpImages + QStringLiteral("/data_tab_en.png"));
     dialogs.saveAs = out + QStringLiteral("/evaluation.jpg");
-    w.Kirtkelsmentes1->trigger();
+    w.saveEvaluationAction->trigger();
     std::fprintf(stderr, "wrote %s\n", qPrintable(dialogs.saveAs));
     window.reset();
 
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         jury->move(0, 0);
         pause(600);
         dialogs.folder = QString::fromStdString(root.string());
-        jury->widgets().ScoreAllParticipants->trigger();
+        jury->widgets().scoreAllAction->trigger();
         QElapsedTimer t;
         t.start();
         while (jury->workProgress() && t.elapsed() < 60000) pause(100);

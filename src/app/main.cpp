@@ -31,7 +31,7 @@ public:
         dialog.show();
         QCoreApplication::processEvents();
         languageReached = dialog.isVisible();
-        language->BitBtn1Click();
+        language->acceptChoice();
         return dialog.result();
     }
     void notice(QWidget*, const QString& caption, const QString& text) override {

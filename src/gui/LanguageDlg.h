@@ -21,7 +21,7 @@ public:
     int languageIndex() const;
 
     /// OK: loads the chosen table, then closes with the result OK.
-    void BitBtn1Click();
+    void acceptChoice();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -30,11 +30,11 @@ private:
     void FormActivate();
 
     TextTable& m_texts;
-    QLabel* m_label1;
-    QFrame* m_bevel1;
-    QComboBox* m_comboBox1;
-    QPushButton* m_bitBtn1;
-    QPushButton* m_bitBtn2;
+    QLabel* m_prompt;
+    QFrame* m_frame;
+    QComboBox* m_languageBox;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 };
 
 }  // namespace beamlab

@@ -2,6 +2,7 @@
 #include "gui/MainWindow.h"
 
 #include <QAbstractAxis>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QChart>
@@ -25,6 +26,7 @@
 #include "gui/ListBox.h"
 #include "gui/PasswordDlg.h"
 #include "gui/TickTimer.h"
+#include "gui/WindowResources.h"
 #include "gui/help/AboutBox.h"
 #include "gui/help/HelpDlg.h"
 #include "gui/help/HelpResources.h"
@@ -35,22 +37,23 @@ namespace beamlab {
 MainWindow::MainWindow(MainWindowOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options)) {
     initHelpResources();
+    initWindowResources();
     // The simulation's constructor is the computing part of the creation handler: geometry,
     // grids, the empty dose picture, the first redraw and the bars' change actions.
     m_sim = std::make_unique<Simulation>(LoadPatientPicture());
     createControls();
-    m_timer1 = new TickTimer("Timer1", 100, m_options.manualTimers, this);
-    m_timer2 = new TickTimer("Timer2", 1000, m_options.manualTimers, this);
-    connect(m_timer1, &TickTimer::timeout, this, &MainWindow::Timer1Timer);
+    m_activationTimer = new TickTimer("ActivationTimer", 100, m_options.manualTimers, this);
+    m_countdownTimer = new TickTimer("CountdownTimer", 1000, m_options.manualTimers, this);
+    connect(m_activationTimer, &TickTimer::timeout, this, &MainWindow::finishActivation);
 
     m_dialBase = QImage(QStringLiteral(":/pictures/dial.png")).convertToFormat(QImage::Format_RGB32);
     if (m_dialBase.isNull()) {
         m_dialBase = QImage(170, 172, QImage::Format_RGB32);
         m_dialBase.fill(Qt::white);
     }
-    w.Image5->setPicture(QImage(QStringLiteral(":/pictures/warning.png")));
-    w.Image7->setPicture(QImage(QStringLiteral(":/pictures/tissue_key.png")));
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.warningPicture->setPicture(QImage(QStringLiteral(":/pictures/warning.png")));
+    w.tissueKeyPicture->setPicture(QImage(QStringLiteral(":/pictures/tissue_key.png")));
+    w.pages->setCurrentWidget(w.roomPage);
 
     connectHandlers();
     syncControls();
@@ -64,14 +67,14 @@ MainWindow::~MainWindow() {
     if (m_planWatcher) m_planWatcher->waitForFinished();
     // Focus changes while the children go must not reach a half-destroyed window.
     disconnect(qApp, nullptr, this, nullptr);
-    w.StringGrid3->removeEventFilter(this);
-    w.Chart3->viewport()->removeEventFilter(this);
+    w.filterGrid->removeEventFilter(this);
+    w.histogramChart->viewport()->removeEventFilter(this);
     stopEverythingRunning();
     delete m_helpDlg;
 }
 
-QString MainWindow::text(int n) const {
-    return QString::fromStdString(m_sim->texts().textOf(n));
+QString MainWindow::text(TextId id) const {
+    return QString::fromStdString(m_sim->texts().textOf(id));
 }
 
 void MainWindow::createDialogs() {
@@ -88,7 +91,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (m_firstShowSeen) return;
     m_firstShowSeen = true;
     // Queued, so that the identification dialog does not run inside the show.
-    QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::onActivation, Qt::QueuedConnection);
 }
 
 void MainWindow::focusWindowChanged(QWindow* window) {
@@ -96,7 +99,7 @@ void MainWindow::focusWindowChanged(QWindow* window) {
     if (window == windowHandle()) {
         if (m_returnActivates) {
             m_returnActivates = false;
-            QMetaObject::invokeMethod(this, &MainWindow::FormActivate, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::onActivation, Qt::QueuedConnection);
         }
         return;
     }
@@ -107,7 +110,7 @@ void MainWindow::focusWindowChanged(QWindow* window) {
     m_returnActivates = window->modality() == Qt::NonModal && (type == Qt::Window || type == Qt::Dialog);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::onActivation() {
     if (m_terminated) return;
     ++m_activations;
     std::setlocale(LC_NUMERIC, "C");
@@ -118,7 +121,7 @@ void MainWindow::FormActivate() {
     if (m_participantRoot.empty()) m_participantRoot = m_programFolder;
     m_sim->activate();  // proton table; on the first activation also the colour table
     if (m_firstActivation) {
-        ApplyTexts();
+        applyTexts();
         if (!identify()) {
             m_terminated = true;
             m_closeWithoutQuestion = true;
@@ -128,12 +131,12 @@ void MainWindow::FormActivate() {
         }
         m_firstActivation = false;
     }
-    m_timer1->start();
+    m_activationTimer->start();
 }
 
-void MainWindow::Timer1Timer() {
-    if (!w.Label5->isHidden()) makeRotatedHeading();
-    m_timer1->stop();
+void MainWindow::finishActivation() {
+    if (!w.crossYHeadingText->isHidden()) makeRotatedHeading();
+    m_activationTimer->stop();
     m_sim->activationTick();
     // Every jury load starts from here, as `beamlab-eval run --jury` starts from its start-up.
     if (m_identification.juryAccess && !m_startedState) m_startedState = std::make_unique<Simulation>(*m_sim);
@@ -143,84 +146,137 @@ void MainWindow::Timer1Timer() {
 // ---------------------------------------------------------------------------------------------
 // Texts
 
-void MainWindow::ApplyTexts() {
-    auto set = [this](auto* widget, int n) {
-        widget->setText(text(n));
-        if constexpr (std::is_same_v<std::remove_pointer_t<decltype(widget)>, QLabel>) widget->adjustSize();
-    };
-    setWindowTitle(text(200));
-    set(w.Load1, 101);
-    set(w.Saveas1, 102);
-    set(w.Kirtkelsmentes1, 103);
-    set(w.jbeteg1, 105);
-    set(w.Nvjjegy1, 139);
-    set(w.SgAprogramhasznlata1, 140);
-    set(w.SgFeladatok1, 129);
-    w.Sg1->setTitle(text(4));
-    set(w.Vge1, 5);
-    set(w.Histogramokmentsekpknt1, 524);
-    set(w.ScoreAllParticipants, 570);
-    set(w.FindPlan, 571);
-    set(w.Vge2, 5);
+namespace {
 
-    set(w.BitBtn1, 106);
-    set(w.BitBtn2, 107);
-    set(w.StopProgramButton, 520);
-    set(w.BitBtn3, 108);
-    set(w.Button1, 109);
-    set(w.Button2, 110);
-    set(w.Button3, 111);
-    set(w.Button4, 112);
-    set(w.Button5, 113);
-    set(w.Button6, 114);
-    set(w.Button7, 115);
-    set(w.Button8, 116);
-    set(w.Button9, 190);
-    set(w.Button20, 118);
-    set(w.Mutasd, 119);
-
-    const std::pair<QLabel*, int> labels[] = {
-        {w.Label1, 120},  {w.Label2, 121},  {w.Label3, 122},  {w.Label4, 123},  {w.Label5, 124},  {w.Label6, 125},
-        {w.Label10, 126}, {w.Label11, 122}, {w.Label14, 127}, {w.Label15, 128}, {w.Label16, 130}, {w.Label17, 130},
-        {w.Label18, 131}, {w.Label19, 132}, {w.Label21, 133}, {w.Label22, 134}, {w.Label23, 135}, {w.Label24, 136},
-        {w.Label28, 137}, {w.Label33, 138}, {w.Label34, 141}, {w.Label35, 142}, {w.Label36, 143}, {w.Label37, 144},
-        {w.Label38, 145}, {w.Label39, 146}, {w.Label40, 147}, {w.Label41, 148}, {w.Label42, 149}, {w.Label43, 150},
-        {w.Label44, 191},
-    };
-    for (const auto& [l, n] : labels) set(l, n);
-
-    w.PageControl1->setTabText(0, text(151));
-    w.PageControl1->setTabText(1, text(152));
-    set(w.RadioButton1, 153);
-    set(w.RadioButton2, 154);
-
-    {
-        const QSignalBlocker block(w.ListBox1);
-        w.ListBox1->clear();
-        w.ListBox1->addItems({text(155), text(156), text(157)});
-        w.ListBox1->setCurrentRow(m_sim->beam().controls().beamList);
+/// Puts a text on an action, a button or a label; a label takes the size of its new text.
+void setCaption(QObject* target, const QString& caption) {
+    if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setText(caption);
+        l->adjustSize();
+    } else if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setText(caption);
+    } else if (auto* a = qobject_cast<QAction*>(target)) {
+        a->setText(caption);
     }
+}
 
+}  // namespace
+
+std::vector<std::pair<QObject*, TextId>> MainWindow::captionTable() const {
+    return {
+        // menus
+        {w.loadProgramAction, TextId::LoadProgramMenu},
+        {w.saveProgramAction, TextId::SaveProgramMenu},
+        {w.saveEvaluationAction, TextId::SaveEvaluationMenu},
+        {w.newPatientAction, TextId::NewPatientMenu},
+        {w.aboutAction, TextId::AboutMenu},
+        {w.manualHelpAction, TextId::ManualMenu},
+        {w.tasksHelpAction, TextId::TasksMenu},
+        {w.exitAction, TextId::Exit},
+        {w.saveHistogramsAction, TextId::SaveHistogramsMenu},
+        {w.scoreAllAction, TextId::ScoreAllMenu},
+        {w.findPlanAction, TextId::FindPlanMenu},
+        {w.menuBarExitAction, TextId::Exit},
+        // buttons
+        {w.startIrradiationButton, TextId::Irradiate},
+        {w.runProgramButton, TextId::RunProgram},
+        {w.stopProgramButton, TextId::StopProgram},
+        {w.evaluateButton, TextId::EvaluationButton},
+        {w.computeFieldButton, TextId::ComputeField},
+        {w.showDoseButton, TextId::ShowDose},
+        {w.addStepButton, TextId::AddStep},
+        {w.newProgramButton, TextId::NewProgram},
+        {w.showFilterButton, TextId::ShowFilter},
+        {w.deleteStepButton, TextId::DeleteStep},
+        {w.modifyStepButton, TextId::ModifyStep},
+        {w.loadStepButton, TextId::LoadSelectedStep},
+        {w.clearFilterButton, TextId::ClearFilterMarks},
+        {w.hideHistogramButton, TextId::HideHistogram},
+        {w.showHistogramButton, TextId::ShowHistogram},
+        {w.planningModeButton, TextId::PlanningMode},
+        {w.patientDoseModeButton, TextId::PatientDoseMode},
+        // labels
+        {w.angleHeading, TextId::AngleHeading},
+        {w.crossXHeading, TextId::CrossXHeading},
+        {w.crossXUnit, TextId::Centimetre},
+        {w.angleUnit, TextId::Degree},
+        {w.crossYHeadingText, TextId::CrossYHeading},
+        {w.visibilityHeading, TextId::Visibility},
+        {w.slitCaption, TextId::Slit},
+        {w.crossYUnit, TextId::Centimetre},
+        {w.presetCaption, TextId::TimePreset},
+        {w.timeLeftCaption, TextId::TimeLeft},
+        {w.presetUnit, TextId::MinuteUnit},
+        {w.timeLeftUnit, TextId::MinuteUnit},
+        {w.displayHeading, TextId::DisplayHeading},
+        {w.beamHeading, TextId::BeamHeading},
+        {w.legendCaption, TextId::DoseLegend},
+        {w.spreadCaption, TextId::EnergySpread},
+        {w.spreadCaptionSecondLine, TextId::EnergySpreadSecondLine},
+        {w.energyCaption, TextId::ProtonEnergy},
+        {w.readoutDoseCaption, TextId::DoseCaption},
+        {w.programCommandsHeading, TextId::ProgramCommandsHeading},
+        {w.programHeading, TextId::ProgramHeading},
+        {w.evaluationHeading, TextId::EvaluationHeading},
+        {w.colourKeyHeading, TextId::ColourKeyHeading},
+        {w.tumourKeyLabel, TextId::TumoursKey},
+        {w.organKeyLabel, TextId::OrgansAtRiskKey},
+        {w.cavityKeyLabel, TextId::CavitiesKey},
+        {w.otherKeyLabel, TextId::OtherTissuesKey},
+        {w.irradiationHeading, TextId::OneTimeIrradiation},
+        {w.filterHeading, TextId::FilterHeading},
+        {w.programFileCaption, TextId::FileCaption},
+        {w.selectedStepHeading, TextId::SelectedStepHeading},
+    };
+}
+
+void MainWindow::applyTexts() {
+    for (const auto& [target, id] : captionTable()) setCaption(target, text(id));
+    setWindowTitle(text(TextId::WindowTitle));
+    w.helpMenu->setTitle(text(TextId::HelpMenu));
+    w.pages->setTabText(0, text(TextId::RoomTab));
+    w.pages->setTabText(1, text(TextId::DataTab));
+    {
+        const QSignalBlocker block(w.beamKindList);
+        w.beamKindList->clear();
+        w.beamKindList->addItems({text(TextId::BeamXray6), text(TextId::BeamXray15), text(TextId::BeamProton)});
+        w.beamKindList->setCurrentRow(m_sim->beam().controls().beamList);
+    }
+    applyGridTexts();
+
+    openProgramDialog.filter = text(TextId::ProgramFileFilter);
+    openProgramDialog.title = text(TextId::LoadProgramTitle);
+    saveProgramDialog.title = text(TextId::SaveAsTitle);
+    saveProgramDialog.filter = text(TextId::ProgramFileFilter);
+    if (QChart* chart = w.histogramChart->chart()) {
+        const auto axes = chart->axes();
+        for (QAbstractAxis* a : axes)
+            a->setTitleText(text(a->alignment() == Qt::AlignBottom ? TextId::VolumePercentAxis : TextId::GrayAxis));
+    }
+    syncControls();
+}
+
+void MainWindow::applyGridTexts() {
     // Program grid: a fixed header row and one empty row.
-    QTableWidget* g2 = w.StringGrid2;
+    QTableWidget* g2 = w.programGrid;
     g2->clearContents();
     g2->setRowCount(2);
     g2->setColumnWidth(0, 130);
-    for (int c = 0; c < 8; ++c) g2->setItem(0, c, new QTableWidgetItem(text(161 + c)));
+    for (int c = 0; c < 8; ++c) g2->setItem(0, c, new QTableWidgetItem(text(TextId::ProgramColumnFirst + c)));
     // Evaluation grid: headers in row 0 and column 0.
-    QTableWidget* g1 = w.StringGrid1;
-    for (int c = 1; c <= 4; ++c) g1->setItem(0, c, new QTableWidgetItem(text(168 + c)));
-    for (int r = 1; r <= 5; ++r) g1->setItem(r, 0, new QTableWidgetItem(text(172 + r)));
+    QTableWidget* g1 = w.evaluationGrid;
+    for (int c = 1; c <= 4; ++c) g1->setItem(0, c, new QTableWidgetItem(text(TextId::StatisticsColumnFirst + (c - 1))));
+    for (int r = 1; r <= 5; ++r) g1->setItem(r, 0, new QTableWidgetItem(text(TextId::RegionFirst + (r - 1))));
     // Filter grid: region, operator, dose.
-    QTableWidget* g3 = w.StringGrid3;
+    QTableWidget* g3 = w.filterGrid;
     g3->setColumnWidth(0, 100);
     g3->setColumnWidth(1, 20);
     g3->setColumnWidth(2, 65);
     // Long region names lose their middle, so "#1" and "#2" stay apart; the tip shows them whole.
     g3->setTextElideMode(Qt::ElideMiddle);
     for (int r = 0; r < 5; ++r) {
-        g3->setItem(r, 0, new QTableWidgetItem(text(173 + r)));
-        g3->item(r, 0)->setToolTip(text(173 + r).trimmed());
+        g3->setItem(r, 0, new QTableWidgetItem(text(TextId::RegionFirst + r)));
+        g3->item(r, 0)->setToolTip(text(TextId::RegionFirst + r).trimmed());
         g3->setItem(r, 1, new QTableWidgetItem(QStringLiteral("=")));
         g3->setItem(r, 2, new QTableWidgetItem(QStringLiteral(" ")));
     }
@@ -238,32 +294,21 @@ void MainWindow::ApplyTexts() {
     }
     for (int r = 1; r < 6; ++r) fix(g1->item(r, 0));
     for (int r = 0; r < 5; ++r) fix(g3->item(r, 0));
-
-    OpenDialog1.filter = text(32);
-    OpenDialog1.title = text(33);
-    SaveDialog1.title = text(34);
-    SaveDialog1.filter = text(32);
-
-    // The histogram chart's axis titles.
-    if (QChart* chart3 = w.Chart3->chart()) {
-        const auto axes = chart3->axes();
-        for (QAbstractAxis* a : axes) a->setTitleText(text(a->alignment() == Qt::AlignBottom ? 178 : 179));
-    }
-    syncControls();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Identification
 
 bool MainWindow::identify() {
-    PasswordDlg dialog([this](int n) { return m_sim->texts().textOf(n); }, this);
+    PasswordDlg dialog([this](TextId id) { return m_sim->texts().textOf(id); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return false;
     const std::string typed = dialog.typedText().toStdString();
     const std::filesystem::path settingsFile = JurySettingsFile(m_programFolder, systemSettingsFile());
     const std::optional<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury);
     m_sim->setJuryMode(m_identification.juryMode);
-    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts().textOf(104)));
+    QString title =
+        QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts().textOf(TextId::WindowTitlePrefix)));
     m_sim->resetBeamList();
 
     // Installed read-only (under /usr), the participants work in the user's data folder; the
@@ -282,21 +327,22 @@ bool MainWindow::identify() {
             startFolder = QString::fromStdString(folder.path);
         else if (root.error.empty())
             notice("cannot make the participant's folder " + folder.path);
-        w.Zsri1->menuAction()->setVisible(false);
-        w.File1->menuAction()->setVisible(true);
+        w.juryMenu->menuAction()->setVisible(false);
+        w.fileMenu->menuAction()->setVisible(true);
     } else {
-        w.Zsri1->menuAction()->setVisible(true);
-        w.File1->menuAction()->setVisible(false);
-        w.jbeteg1->setVisible(false);
-        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) b->hide();
+        w.juryMenu->menuAction()->setVisible(true);
+        w.fileMenu->menuAction()->setVisible(false);
+        w.newPatientAction->setVisible(false);
+        for (QPushButton* b : {w.startIrradiationButton, w.addStepButton, w.deleteStepButton, w.modifyStepButton})
+            b->hide();
     }
-    OpenDialog1.initialFolder = SaveDialog1.initialFolder = startFolder;
+    openProgramDialog.initialFolder = saveProgramDialog.initialFolder = startFolder;
     syncControls();
-    if (!jury) notice(text(501).arg(QString::fromStdString(settingsFile.string())).toStdString());
+    if (!jury) notice(text(TextId::NoJuryCode).arg(QString::fromStdString(settingsFile.string())).toStdString());
     // A code that is no folder name as it stands is told where its files go.
     const std::string folderName = ParticipantFolderName(m_identification.participantCode);
     if (!m_identification.juryAccess && !folderName.empty() && folderName != m_identification.participantCode)
-        notice(text(502).arg(QString::fromStdString(m_participantFolder)).toStdString());
+        notice(text(TextId::ParticipantFolderIs).arg(QString::fromStdString(m_participantFolder)).toStdString());
     return true;
 }
 
@@ -319,17 +365,17 @@ bool MainWindow::programFolderWritable() const {
 // Messages, menus and closing
 
 void MainWindow::notice(const std::string& message) {
-    const QString caption = QString::fromStdString(m_sim->texts().textOf(7));
+    const QString caption = text(TextId::ErrorCaption);
     dialogs().notice(this, caption, QString::fromStdString(message));
 }
 
 bool MainWindow::question(const std::string& message) {
-    const QString caption = QString::fromStdString(m_sim->texts().textOf(9));
+    const QString caption = text(TextId::ConfirmationCaption);
     return dialogs().question(this, caption, QString::fromStdString(message));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_closeWithoutQuestion && !question(m_sim->texts().textOf(8))) {
+    if (!m_closeWithoutQuestion && !question(m_sim->texts().textOf(TextId::ConfirmExit))) {
         event->ignore();
         return;
     }
@@ -341,17 +387,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::connectHandlers() {
-    connect(w.Vge1, &QAction::triggered, this, &QWidget::close);
-    connect(w.Vge2, &QAction::triggered, this, &QWidget::close);
-    connect(w.Nvjjegy1, &QAction::triggered, this, [this] {
+    connect(w.exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(w.menuBarExitAction, &QAction::triggered, this, &QWidget::close);
+    connect(w.aboutAction, &QAction::triggered, this, [this] {
         createDialogs();
         dialogs().exec(*m_aboutBox);
     });
-    connect(w.SgFeladatok1, &QAction::triggered, this, [this] {
+    connect(w.tasksHelpAction, &QAction::triggered, this, [this] {
         createDialogs();
         m_helpDlg->ShowTasks();
     });
-    connect(w.SgAprogramhasznlata1, &QAction::triggered, this, [this] {
+    connect(w.manualHelpAction, &QAction::triggered, this, [this] {
         createDialogs();
         m_helpDlg->ShowManual();
     });

@@ -88,78 +88,90 @@ struct FileDialogSettings {
 /// The controls of the window, by the names they carry as objectName.
 struct MainWindowWidgets {
     // menus
-    QMenu* File1 = nullptr;
-    QAction *Load1 = nullptr, *Saveas1 = nullptr, *Kirtkelsmentes1 = nullptr, *Vge1 = nullptr;
-    QMenu* Zsri1 = nullptr;
-    QAction* Betlts1 = nullptr;
-    QAction *ScoreAllParticipants = nullptr, *FindPlan = nullptr;
-    QAction* jbeteg1 = nullptr;
-    QMenu* Sg1 = nullptr;
-    QAction *Nvjjegy1 = nullptr, *SgFeladatok1 = nullptr, *SgAprogramhasznlata1 = nullptr;
-    QAction* Vge2 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Histogramokmentsekpknt1 = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction *loadProgramAction = nullptr, *saveProgramAction = nullptr, *saveEvaluationAction = nullptr,
+            *exitAction = nullptr;
+    QMenu* juryMenu = nullptr;
+    QAction* juryLoadProgramAction = nullptr;
+    QAction *scoreAllAction = nullptr, *findPlanAction = nullptr;
+    QAction* newPatientAction = nullptr;
+    QMenu* helpMenu = nullptr;
+    QAction *aboutAction = nullptr, *tasksHelpAction = nullptr, *manualHelpAction = nullptr;
+    QAction* menuBarExitAction = nullptr;
+    QMenu* evaluationContextMenu = nullptr;
+    QAction* saveHistogramsAction = nullptr;
 
     // top band, display panel, angle panel
-    QFrame *Panel3 = nullptr, *Panel1 = nullptr, *Panel8 = nullptr, *Panel4 = nullptr;
-    QLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
-    QLabel *Label6 = nullptr, *Label18 = nullptr;
-    ScrollBar *ScrollBar1 = nullptr, *ScrollBar2 = nullptr, *ScrollBar3 = nullptr, *ScrollBar4 = nullptr;
-    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit4 = nullptr, *Edit5 = nullptr;
-    QLineEdit* Edit9 = nullptr;
-    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr;
-    UpDown* UpDown1 = nullptr;
-    PictureBox* Image6 = nullptr;
+    QFrame *titleBand = nullptr, *crossXPanel = nullptr, *displayPanel = nullptr, *anglePanel = nullptr;
+    QLabel *angleHeading = nullptr, *crossXHeading = nullptr, *crossXUnit = nullptr, *angleUnit = nullptr,
+           *crossYHeadingText = nullptr;
+    QLabel *visibilityHeading = nullptr, *displayHeading = nullptr;
+    ScrollBar *crossXBar = nullptr, *crossYBar = nullptr, *energyBar = nullptr, *angleBar = nullptr;
+    QLineEdit *crossXEdit = nullptr, *crossYEdit = nullptr, *angleEdit = nullptr, *visibilityStepEdit = nullptr,
+              *visibilityEdit = nullptr;
+    QLineEdit* statusEdit = nullptr;
+    QRadioButton *planningModeButton = nullptr, *patientDoseModeButton = nullptr;
+    UpDown* visibilityUpDown = nullptr;
+    PictureBox* angleDial = nullptr;
 
     // left column, legend, vertical crosshair
-    QFrame *Panel5 = nullptr, *Panel6 = nullptr, *Panel2 = nullptr, *Panel21 = nullptr;
-    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button5 = nullptr, *Button9 = nullptr;
-    QTableWidget* StringGrid3 = nullptr;
-    QLabel *Label42 = nullptr, *Label21 = nullptr, *Label11 = nullptr;
-    PictureBox *Image4 = nullptr, *Image1 = nullptr;
+    QFrame *leftColumn = nullptr, *legendPanel = nullptr, *crossYPanel = nullptr, *filterPanel = nullptr;
+    QPushButton *computeFieldButton = nullptr, *showDoseButton = nullptr, *showFilterButton = nullptr,
+                *clearFilterButton = nullptr;
+    QTableWidget* filterGrid = nullptr;
+    QLabel *filterHeading = nullptr, *legendCaption = nullptr, *crossYUnit = nullptr;
+    PictureBox *legendPicture = nullptr, *crossYHeading = nullptr;
 
     // pages
-    QTabWidget* PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr, *TabSheet2 = nullptr;
-    PictureBox* Image3 = nullptr;
-    QFrame *Shape2 = nullptr, *Shape3 = nullptr, *Shape4 = nullptr;
-    QLabel *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr;
-    QFrame *Panel13 = nullptr, *Panel14 = nullptr, *Panel15 = nullptr;
-    ChartView *Chart1 = nullptr, *Chart2 = nullptr, *Chart3 = nullptr;
-    QLineSeries *Series1 = nullptr, *Series2 = nullptr;
-    std::array<QAreaSeries*, 5> Series3to7{};  ///< the regions' dose-volume curves
-    QScatterSeries* Series8 = nullptr;         ///< the shown region's criterion point
-    QValueAxis *Chart3Bottom = nullptr, *Chart3Left = nullptr;
-    QValueAxis *Chart1Bottom = nullptr, *Chart1Left = nullptr;
-    QValueAxis *Chart2Bottom = nullptr, *Chart2Left = nullptr, *Chart2Right = nullptr;
-    QFrame *Shape1 = nullptr, *Shape5 = nullptr;
-    QLineEdit *Edit13 = nullptr, *Edit14 = nullptr, *Edit15 = nullptr;
-    QLabel* Label28 = nullptr;
-    QFrame *Panel16 = nullptr, *Panel17 = nullptr, *Panel18 = nullptr, *Panel19 = nullptr;
-    QTableWidget *StringGrid1 = nullptr, *StringGrid2 = nullptr;
-    QPushButton *Button8 = nullptr, *Mutasd = nullptr, *Button20 = nullptr;
-    QLineEdit* Edit16 = nullptr;
-    QLabel *Label34 = nullptr, *Label35 = nullptr, *Label36 = nullptr, *Label37 = nullptr, *Label38 = nullptr;
-    QLabel *Label39 = nullptr, *Label40 = nullptr, *Label43 = nullptr;
-    QLabel *CriterionLabel = nullptr, *VerdictLabel = nullptr;  ///< under the histogram: the shown region's verdict
-    PictureBox* Image7 = nullptr;
-    QFrame *Shape6 = nullptr, *Shape7 = nullptr, *Shape8 = nullptr, *Shape9 = nullptr;
-    QFrame *Shape10 = nullptr, *Shape11 = nullptr;
+    QTabWidget* pages = nullptr;
+    QWidget *roomPage = nullptr, *dataPage = nullptr;
+    PictureBox* roomView = nullptr;
+    QFrame *roomTumourSwatch = nullptr, *roomOrganSwatch = nullptr, *roomOtherSwatch = nullptr;
+    QLabel *roomTumourLabel = nullptr, *roomOrganLabel = nullptr, *roomOtherLabel = nullptr;
+    QFrame *horizontalProfilePanel = nullptr, *verticalProfilePanel = nullptr, *crossReadoutPanel = nullptr;
+    ChartView *horizontalProfileChart = nullptr, *verticalProfileChart = nullptr, *histogramChart = nullptr;
+    QLineSeries *horizontalProfileSeries = nullptr, *verticalProfileSeries = nullptr;
+    std::array<QAreaSeries*, 5> histogramSeries{};  ///< the regions' dose-volume curves
+    QScatterSeries* criterionPoint = nullptr;       ///< the shown region's criterion point
+    QValueAxis *histogramVolumeAxis = nullptr, *histogramDoseAxis = nullptr;
+    QValueAxis *horizontalProfilePositionAxis = nullptr, *horizontalProfileDoseAxis = nullptr;
+    QValueAxis *verticalProfileDoseAxis = nullptr, *verticalProfileLeftAxis = nullptr,
+               *verticalProfilePositionAxis = nullptr;
+    QFrame *horizontalProfileMarker = nullptr, *verticalProfileMarker = nullptr;
+    QLineEdit *readoutXEdit = nullptr, *readoutDoseEdit = nullptr, *readoutYEdit = nullptr;
+    QLabel* readoutDoseCaption = nullptr;
+    QFrame *programPanel = nullptr, *evaluationPanel = nullptr, *colourKeyPanel = nullptr, *histogramPanel = nullptr;
+    QTableWidget *evaluationGrid = nullptr, *programGrid = nullptr;
+    QPushButton *loadStepButton = nullptr, *showHistogramButton = nullptr, *hideHistogramButton = nullptr;
+    QLineEdit* programFileEdit = nullptr;
+    QLabel *programHeading = nullptr, *evaluationHeading = nullptr, *colourKeyHeading = nullptr,
+           *tumourKeyLabel = nullptr, *organKeyLabel = nullptr;
+    QLabel *cavityKeyLabel = nullptr, *otherKeyLabel = nullptr, *programFileCaption = nullptr;
+    QLabel *criterionLabel = nullptr, *verdictLabel = nullptr;  ///< under the histogram: the shown region's verdict
+    PictureBox* tissueKeyPicture = nullptr;
+    QFrame *tumourKeySwatch = nullptr, *organKeySwatch = nullptr, *cavityKeySwatch = nullptr, *otherKeySwatch = nullptr;
+    QFrame *criterionVolumeLine = nullptr, *criterionDoseLine = nullptr;
 
     // right column
-    QFrame *Panel7 = nullptr, *Panel10 = nullptr, *Panel11 = nullptr, *Panel9 = nullptr, *Panel12 = nullptr;
-    QFrame *Panel22 = nullptr, *Panel20 = nullptr, *Bevel1 = nullptr;
-    QLabel *Label19 = nullptr, *Label10 = nullptr, *Label20 = nullptr, *Label22 = nullptr, *Label23 = nullptr;
-    QLabel *Label24 = nullptr, *Label25 = nullptr, *Label26 = nullptr, *Label41 = nullptr, *Label14 = nullptr;
-    QLabel *Label15 = nullptr, *Label16 = nullptr, *Label17 = nullptr, *Label33 = nullptr, *Label44 = nullptr;
-    ListBox* ListBox1 = nullptr;
-    UpDown *UpDown2 = nullptr, *UpDown3 = nullptr, *UpDown4 = nullptr;
-    QLineEdit *Edit6 = nullptr, *Edit7 = nullptr, *Edit8 = nullptr, *Edit10 = nullptr, *Edit11 = nullptr;
-    QLineEdit* Edit12 = nullptr;
-    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr;
-    QPushButton *Button3 = nullptr, *Button4 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
-    QPushButton* StopProgramButton = nullptr;  ///< stands in RUN PROGRAM's place while a program runs
-    PictureBox* Image5 = nullptr;
+    QFrame *rightColumn = nullptr, *beamPanel = nullptr, *protonPanel = nullptr, *irradiationPanel = nullptr,
+           *programCommandsPanel = nullptr;
+    QFrame *selectedStepPanel = nullptr, *evaluationCommandPanel = nullptr, *warningFrame = nullptr;
+    QLabel *beamHeading = nullptr, *slitCaption = nullptr, *slitUnit = nullptr, *spreadCaption = nullptr,
+           *spreadCaptionSecondLine = nullptr;
+    QLabel *energyCaption = nullptr, *energyUnit = nullptr, *spreadUnit = nullptr, *irradiationHeading = nullptr,
+           *presetCaption = nullptr;
+    QLabel *timeLeftCaption = nullptr, *presetUnit = nullptr, *timeLeftUnit = nullptr,
+           *programCommandsHeading = nullptr, *selectedStepHeading = nullptr;
+    ListBox* beamKindList = nullptr;
+    UpDown *slitUpDown = nullptr, *presetUpDown = nullptr, *spreadUpDown = nullptr;
+    QLineEdit *slitEdit = nullptr, *presetEdit = nullptr, *timeLeftEdit = nullptr, *energyEdit = nullptr,
+              *spreadStepEdit = nullptr;
+    QLineEdit* spreadEdit = nullptr;
+    QPushButton *startIrradiationButton = nullptr, *runProgramButton = nullptr, *evaluateButton = nullptr;
+    QPushButton *addStepButton = nullptr, *newProgramButton = nullptr, *deleteStepButton = nullptr,
+                *modifyStepButton = nullptr;
+    QPushButton* stopProgramButton = nullptr;  ///< stands in RUN PROGRAM's place while a program runs
+    PictureBox* warningPicture = nullptr;
 };
 
 /// The main window: the treatment room with its beam controls, the data page, the menus and
@@ -182,19 +194,19 @@ public:
     void createDialogs();
     /// Every activation: decimal point, program folder, proton table; the first one also puts
     /// the texts on the controls, loads the colour table and asks for the identification.
-    void FormActivate();
+    void onActivation();
     /// Puts the chosen table's texts on the controls.
-    void ApplyTexts();
+    void applyTexts();
     /// The deferred step after an activation: turned heading, outline, first field.
-    void Timer1Timer();
+    void finishActivation();
     /// Tells the window which window now has the focus; a return from a non-modal window of the
     /// program (the help window) is an activation. Called by the platform's focus changes.
     void focusWindowChanged(QWindow* window);
-    TickTimer* timer1() const { return m_timer1; }
-    TickTimer* timer2() const { return m_timer2; }
+    TickTimer* activationTimer() const { return m_activationTimer; }
+    TickTimer* countdownTimer() const { return m_countdownTimer; }
     /// The identification was cancelled: the program ends.
     bool terminated() const { return m_terminated; }
-    /// How many times FormActivate has run.
+    /// How many times onActivation has run.
     int activationCount() const { return m_activations; }
 
     // --- identification ------------------------------------------------------------------------
@@ -203,19 +215,19 @@ public:
     const std::string& participantFolder() const { return m_participantFolder; }
     /// The folder the participants' folders are made in: the program's or the user's data folder.
     const std::string& participantRoot() const { return m_participantRoot; }
-    FileDialogSettings OpenDialog1, SaveDialog1;
+    FileDialogSettings openProgramDialog, saveProgramDialog;
 
     // --- messages ------------------------------------------------------------------------------
-    /// A notice with caption text 7 and an OK button.
+    /// A notice with the error caption and an OK button.
     void notice(const std::string& message);
-    /// A question with caption text 9, Yes and No; true for Yes.
+    /// A question with the confirmation caption, Yes and No; true for Yes.
     bool question(const std::string& message);
 
     // --- view and beam --------------------------------------------------------------------------
     /// Shows the simulation's state in every control and redraws what changed.
     void syncControls();
     /// Redraws the room view and the legend from the simulation.
-    void DrawRoomView();
+    void paintRoomView();
     /// Puts a program step into the controls and recomputes its field.
     void LoadStep(const TProgramStep& step);
     QImage viewImage() const { return m_viewImage; }
@@ -261,88 +273,104 @@ private:
     void createPages(QWidget* client);
     void createRoomPage();
     void createDataPage();
+    void createProgramPanel(QWidget* page);
+    void createHistogramPanel(QWidget* page);
+    void createEvaluationPanel(QWidget* page);
+    void createColourKeyPanel(QWidget* page);
     void createRightColumn(QWidget* client);
+    void createBeamPanel();
+    void createIrradiationPanel();
+    void createProgramCommands();
+    void createEvaluationCommand();
     void createMenus();
     void createProfileCharts();
+    void createHorizontalProfile();
+    void createVerticalProfile();
 
     // MainWindow.cpp
     bool identify();
     std::filesystem::path systemSettingsFile() const;
     std::filesystem::path dataFolder() const;
     bool programFolderWritable() const;
-    QString text(int n) const;
+    QString text(TextId id) const;
+    /// Which text each action, button and label shows.
+    std::vector<std::pair<QObject*, TextId>> captionTable() const;
+    /// The headers of the program, evaluation and filter grids.
+    void applyGridTexts();
     void connectHandlers();
 
     // MainWindowView.cpp
-    void DrawLegendLabels(QImage& legend) const;
-    void DrawBeamHead(QPainter& painter) const;
-    void DrawAngleDial();
+    void paintLegendLabels(QImage& legend) const;
+    void paintBeamHead(QPainter& painter) const;
+    void paintAngleDial();
     void makeRotatedHeading();
 
     // MainWindowBeam.cpp
     void connectBeamHandlers();
-    void ListBox1Click(int index);
-    void ScrollBar1Scroll(bool endScroll);
-    void ScrollBar2Scroll(bool endScroll);
+    void connectBarHandlers();
+    void onBeamKindChosen(int index);
+    void onCrossXScroll(bool endScroll);
+    void onCrossYScroll(bool endScroll);
     void crosshairScroll(ScrollBar* bar, bool endScroll, int (Simulation::*scroll)(int, bool));
-    void Edit6Change(int slit);
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void PageControl1Change();
-    void DrawProfiles();
-    void UpdateCrossReadout();
-    void DrawVerticalProfile(QPainter& painter);
-    void Chart1AfterDraw();
+    void onSlitChanged(int slit);
+    void onPlanningModeChosen();
+    void onPatientDoseModeChosen();
+    void onPageChanged();
+    void paintProfiles();
+    void updateCrossReadout();
+    void paintVerticalProfile(QPainter& painter);
+    void alignHorizontalProfile();
     void placeMarkers();
 
     // MainWindowIrradiation.cpp
     void connectIrradiationHandlers();
-    void BitBtn1Click();
-    void Timer2Timer();
-    void jbeteg1Click();
-    void SetIrradiationLock();
+    void startIrradiation();
+    void onCountdownTick();
+    void newPatient();
+    void lockWhileIrradiating();
     void stopEverythingRunning();
 
     // MainWindowProgram.cpp
     void connectProgramHandlers();
-    void RefreshProgramGrid();
+    void refreshProgramGrid();
     void setProgramGridRow(int row);
     void fitProgramGridHeader();
-    void Button3Click();
-    void Button4Click();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void StringGrid2SelectCell(int row, int previousRow);
-    void Button10Click();
-    void stopProgramClick();
-    void Load1Click();
-    void Saveas1Click();
+    void addProgramStep();
+    void newProgram();
+    void deleteSelectedStep();
+    void modifySelectedStep();
+    void loadSelectedStep();
+    void onProgramRowSelected(int row, int previousRow);
+    void runProgram();
+    void stopProgram();
+    void loadProgramFile();
+    void saveProgramFile();
+    QString programFileLabel(const QString& path) const;
     void showProgramFileName(const QString& path);
 
     // MainWindowEvaluation.cpp
     void connectEvaluationHandlers();
-    void Kirtkels1Click(QObject* sender);
-    void ShowEvaluation();
-    void StringGrid1Click();
+    void evaluateDose(QObject* sender);
+    void showEvaluation();
+    void showHistogram();
     void selectEvaluationRow(int row);
     void placeCriterionLines();
-    void Button20Click();
-    void Histogramokmentsekpknt1Click();
-    void SaveEvaluationPicture(const QString& fileName);
+    void hideHistogram();
+    void saveEvaluation();
+    void saveEvaluationPicture(const QString& fileName);
     void showVerdictLine();
 
     // MainWindowJury.cpp
     void connectJuryHandlers();
-    void Betlts1Click();
+    void juryLoadProgram();
     /// The jury's load of a program file: a success starts over on an unirradiated patient.
     bool juryLoadFile(const QString& path);
     /// Back to the state start-up left, with `steps` as the program (the jury's next participant).
     void startOverWith(std::vector<TProgramStep> steps);
-    void scoreAllParticipantsClick();
+    void scoreAllParticipants();
     void scoringDone();
     void saveScoreReport();
-    void findPlanClick();
+    void searchPlan();
     void planSearchDone();
     QProgressDialog* startWorkProgress(const QString& label, int maximum);
     void endWork();
@@ -350,17 +378,17 @@ private:
 
     // MainWindowFilter.cpp
     void connectFilterHandlers();
-    bool ValidateFilter();
+    bool checkFilterGrid();
     void filterFocusChanged(QWidget* old, QWidget* now);
-    void Button5Click();
-    void Button9Click();
+    void showFilterMarks();
+    void removeFilterMarks();
 
     MainWindowOptions m_options;
     std::unique_ptr<Simulation> m_sim;
     MainWindowWidgets w;
     ScrollBar* m_scrollingBar = nullptr;  ///< the bar whose scroll action is being handled
-    TickTimer* m_timer1 = nullptr;
-    TickTimer* m_timer2 = nullptr;
+    TickTimer* m_activationTimer = nullptr;
+    TickTimer* m_countdownTimer = nullptr;
     QShortcut* m_stopShortcut = nullptr;  ///< Esc stops a running program
     AboutBox* m_aboutBox = nullptr;
     HelpDlg* m_helpDlg = nullptr;

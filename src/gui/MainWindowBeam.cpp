@@ -42,85 +42,84 @@ std::pair<double, double> automaticRange(double lo, double hi) {
 
 }  // namespace
 
-void MainWindow::connectBeamHandlers() {
-    connect(w.ListBox1, &ListBox::itemIndexClicked, this, &MainWindow::ListBox1Click);
-
-    connect(w.ScrollBar1, &QAbstractSlider::actionTriggered, this, [this] { ScrollBar1Scroll(false); });
-    connect(w.ScrollBar1, &QAbstractSlider::valueChanged, this, [this](int v) {
+void MainWindow::connectBarHandlers() {
+    connect(w.crossXBar, &QAbstractSlider::actionTriggered, this, [this] { onCrossXScroll(false); });
+    connect(w.crossXBar, &QAbstractSlider::valueChanged, this, [this](int v) {
         m_sim->setCrossXPos(v);
         syncControls();
     });
-    connect(w.ScrollBar1, &ScrollBar::scrollEnded, this, [this] { ScrollBar1Scroll(true); });
+    connect(w.crossXBar, &ScrollBar::scrollEnded, this, [this] { onCrossXScroll(true); });
 
-    connect(w.ScrollBar2, &QAbstractSlider::actionTriggered, this, [this] { ScrollBar2Scroll(false); });
-    connect(w.ScrollBar2, &QAbstractSlider::valueChanged, this, [this](int v) {
+    connect(w.crossYBar, &QAbstractSlider::actionTriggered, this, [this] { onCrossYScroll(false); });
+    connect(w.crossYBar, &QAbstractSlider::valueChanged, this, [this](int v) {
         m_sim->setCrossYPos(v);
         syncControls();
     });
-    connect(w.ScrollBar2, &ScrollBar::scrollEnded, this, [this] { ScrollBar2Scroll(true); });
+    connect(w.crossYBar, &ScrollBar::scrollEnded, this, [this] { onCrossYScroll(true); });
 
-    connect(w.ScrollBar4, &QAbstractSlider::valueChanged, this, [this](int v) {
+    connect(w.angleBar, &QAbstractSlider::valueChanged, this, [this](int v) {
         m_sim->setAnglePos(v);
         syncControls();
     });
-    connect(w.ScrollBar4, &ScrollBar::scrollEnded, this, [this] {
+    connect(w.angleBar, &ScrollBar::scrollEnded, this, [this] {
         m_sim->angleScrolled(true);
         syncControls();
     });
 
-    connect(w.ScrollBar3, &QAbstractSlider::valueChanged, this, [this](int v) {
+    connect(w.energyBar, &QAbstractSlider::valueChanged, this, [this](int v) {
         m_sim->setEnergyPos(v);
         syncControls();
     });
-    connect(w.ScrollBar3, &ScrollBar::scrollEnded, this, [this] {
+    connect(w.energyBar, &ScrollBar::scrollEnded, this, [this] {
         m_sim->energyScrolled(true);
         syncControls();
     });
+}
 
-    // Each up-down writes its position into its edit field; the field's change is the handler.
-    connect(w.UpDown2, &UpDown::positionChanged, this, [this](int p) { w.Edit6->setText(QString::number(p)); });
-    connect(w.Edit6, &QLineEdit::textChanged, this, [this](const QString& t) { Edit6Change(t.toInt()); });
-    connect(w.UpDown2, &UpDown::mouseUp, this, [this] {
+void MainWindow::connectBeamHandlers() {
+    connect(w.beamKindList, &ListBox::itemIndexClicked, this, &MainWindow::onBeamKindChosen);
+    connectBarHandlers();
+    // The up-downs' positions go to the simulation; their edit fields only show its state.
+    connect(w.slitUpDown, &UpDown::positionChanged, this, &MainWindow::onSlitChanged);
+    connect(w.slitUpDown, &UpDown::mouseUp, this, [this] {
         m_sim->slitReleased();
         syncControls();
     });
-    connect(w.UpDown1, &UpDown::positionChanged, this, [this](int p) { w.Edit4->setText(QString::number(p)); });
-    connect(w.Edit4, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_sim->setVisibility(t.toInt());
+    connect(w.visibilityUpDown, &UpDown::positionChanged, this, [this](int p) {
+        m_sim->setVisibility(p);
         syncControls();
     });
-    connect(w.UpDown4, &UpDown::positionChanged, this, [this](int p) { w.Edit11->setText(QString::number(p)); });
-    connect(w.Edit11, &QLineEdit::textChanged, this, [this](const QString& t) {
-        m_sim->setSpread(t.toInt());
+    connect(w.spreadUpDown, &UpDown::positionChanged, this, [this](int p) {
+        m_sim->setSpread(p);
         syncControls();
     });
 
-    connect(w.RadioButton1, &QRadioButton::clicked, this, [this](bool checked) {
-        if (checked) RadioButton1Click();
+    connect(w.planningModeButton, &QRadioButton::clicked, this, [this](bool checked) {
+        if (checked) onPlanningModeChosen();
     });
-    connect(w.RadioButton2, &QRadioButton::clicked, this, [this](bool checked) {
-        if (checked) RadioButton2Click();
+    connect(w.patientDoseModeButton, &QRadioButton::clicked, this, [this](bool checked) {
+        if (checked) onPatientDoseModeChosen();
     });
-    connect(w.PageControl1, &QTabWidget::currentChanged, this, &MainWindow::PageControl1Change);
+    connect(w.pages, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
 
-    w.Chart1->setAfterDraw([this](QPainter&) { Chart1AfterDraw(); });
-    w.Chart2->setAfterDraw([this](QPainter& p) { DrawVerticalProfile(p); });
+    w.horizontalProfileChart->setAfterDraw([this](QPainter&) { alignHorizontalProfile(); });
+    w.verticalProfileChart->setAfterDraw([this](QPainter& p) { paintVerticalProfile(p); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Handlers
 
-void MainWindow::ListBox1Click(int index) {
+void MainWindow::onBeamKindChosen(int index) {
     m_sim->selectBeamKind(index);
     syncControls();
 }
 
-void MainWindow::ScrollBar1Scroll(bool endScroll) {
-    crosshairScroll(w.ScrollBar1, endScroll, &Simulation::scrollCrossX);
+void MainWindow::onCrossXScroll(bool endScroll) {
+    crosshairScroll(w.crossXBar, endScroll, &Simulation::scrollCrossX);
 }
 
-void MainWindow::ScrollBar2Scroll(bool endScroll) {
-    crosshairScroll(w.ScrollBar2, endScroll, &Simulation::scrollCrossY);
+void MainWindow::onCrossYScroll(bool endScroll) {
+    crosshairScroll(w.crossYBar, endScroll, &Simulation::scrollCrossY);
 }
 
 void MainWindow::crosshairScroll(ScrollBar* bar, bool endScroll, int (Simulation::*scroll)(int, bool)) {
@@ -139,22 +138,22 @@ void MainWindow::crosshairScroll(ScrollBar* bar, bool endScroll, int (Simulation
     m_scrollingBar = nullptr;
 }
 
-void MainWindow::Edit6Change(int slit) {
+void MainWindow::onSlitChanged(int slit) {
     m_sim->setSlit(slit);
     syncControls();
 }
 
-void MainWindow::RadioButton1Click() {
+void MainWindow::onPlanningModeChosen() {
     m_sim->choosePlanningMode();
     syncControls();
 }
 
-void MainWindow::RadioButton2Click() {
+void MainWindow::onPatientDoseModeChosen() {
     m_sim->choosePatientDoseMode();
     syncControls();
 }
 
-void MainWindow::PageControl1Change() {
+void MainWindow::onPageChanged() {
     m_sim->drawRoomView();
     syncControls();
 }
@@ -171,55 +170,56 @@ void MainWindow::syncControls() {
     const Simulation& sim = *m_sim;
     const ControlPositions& c = sim.beam().controls();
 
-    setBar(w.ScrollBar1, c.crossXPos, m_scrollingBar);
-    setBar(w.ScrollBar2, c.crossYPos, m_scrollingBar);
-    setBar(w.ScrollBar3, c.protonEnergy, m_scrollingBar);
-    setBar(w.ScrollBar4, c.anglePos, m_scrollingBar);
-    setText(w.Edit1, qs(sim.beam().crossXText()));
-    setText(w.Edit2, qs(sim.beam().crossYText()));
-    setText(w.Edit3, qs(sim.beam().angleText()));
-    setText(w.Edit10, qs(sim.beam().energyText()));
+    setBar(w.crossXBar, c.crossXPos, m_scrollingBar);
+    setBar(w.crossYBar, c.crossYPos, m_scrollingBar);
+    setBar(w.energyBar, c.protonEnergy, m_scrollingBar);
+    setBar(w.angleBar, c.anglePos, m_scrollingBar);
+    setText(w.crossXEdit, qs(sim.beam().crossXText()));
+    setText(w.crossYEdit, qs(sim.beam().crossYText()));
+    setText(w.angleEdit, qs(sim.beam().angleText()));
+    setText(w.energyEdit, qs(sim.beam().energyText()));
 
-    w.UpDown2->setPosition(c.slit);
-    setText(w.Edit6, QString::number(c.slit));
-    w.UpDown1->setPosition(c.visibility);
-    setText(w.Edit4, QString::number(c.visibility));
-    setText(w.Edit5, qs(sim.beam().visibilityText()));
-    w.UpDown4->setPosition(c.spread);
-    setText(w.Edit11, QString::number(c.spread));
-    setText(w.Edit12, qs(sim.beam().spreadText()));
-    w.UpDown3->setPosition(c.minutes);
-    setText(w.Edit7, QString::number(c.minutes));
-    setText(w.Edit8, QString::number(sim.irradiation().timeLeft()));
+    w.slitUpDown->setPosition(c.slit);
+    setText(w.slitEdit, QString::number(c.slit));
+    w.visibilityUpDown->setPosition(c.visibility);
+    setText(w.visibilityStepEdit, QString::number(c.visibility));
+    setText(w.visibilityEdit, qs(sim.beam().visibilityText()));
+    w.spreadUpDown->setPosition(c.spread);
+    setText(w.spreadStepEdit, QString::number(c.spread));
+    setText(w.spreadEdit, qs(sim.beam().spreadText()));
+    w.presetUpDown->setPosition(c.minutes);
+    setText(w.presetEdit, QString::number(c.minutes));
+    setText(w.timeLeftEdit, QString::number(sim.irradiation().timeLeft()));
 
-    if (w.ListBox1->count() > 0) {
-        const QSignalBlocker block(w.ListBox1);
-        w.ListBox1->setCurrentRow(c.beamList);
+    if (w.beamKindList->count() > 0) {
+        const QSignalBlocker block(w.beamKindList);
+        w.beamKindList->setCurrentRow(c.beamList);
     }
-    w.Panel11->setVisible(c.protonPanel);
+    w.protonPanel->setVisible(c.protonPanel);
     {
-        const QSignalBlocker b1(w.RadioButton1), b2(w.RadioButton2);
-        (c.setupMode ? w.RadioButton1 : w.RadioButton2)->setChecked(true);
+        const QSignalBlocker b1(w.planningModeButton), b2(w.patientDoseModeButton);
+        (c.setupMode ? w.planningModeButton : w.patientDoseModeButton)->setChecked(true);
     }
     const QString caption = QString::fromStdString(sim.texts().textOf(sim.legendCaptionText()));
-    if (w.Label21->text() != caption || w.Label21->x() != sim.legendCaptionLeft()) {
-        w.Label21->setText(caption);
-        w.Label21->adjustSize();
-        w.Label21->move(sim.legendCaptionLeft(), w.Label21->y());
+    if (w.legendCaption->text() != caption || w.legendCaption->x() != sim.legendCaptionLeft()) {
+        w.legendCaption->setText(caption);
+        w.legendCaption->adjustSize();
+        w.legendCaption->move(sim.legendCaptionLeft(), w.legendCaption->y());
     }
-    setText(w.Edit9, qs(sim.statusLine()));
-    for (QFrame* p : {w.Panel13, w.Panel14, w.Panel15}) p->setVisible(!c.setupMode);
+    setText(w.statusEdit, qs(sim.statusLine()));
+    for (QFrame* p : {w.horizontalProfilePanel, w.verticalProfilePanel, w.crossReadoutPanel})
+        p->setVisible(!c.setupMode);
 
-    if (sim.viewRevision() != m_shownViewRevision) DrawRoomView();
-    if (sim.beam().BeamAngleRad() != m_shownAngleRad) DrawAngleDial();
-    if (!c.setupMode && sim.profileRevision() != m_shownProfileRevision) UpdateCrossReadout();
-    SetIrradiationLock();
+    if (sim.viewRevision() != m_shownViewRevision) paintRoomView();
+    if (sim.beam().BeamAngleRad() != m_shownAngleRad) paintAngleDial();
+    if (!c.setupMode && sim.profileRevision() != m_shownProfileRevision) updateCrossReadout();
+    lockWhileIrradiating();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Profiles
 
-void MainWindow::DrawProfiles() {
+void MainWindow::paintProfiles() {
     const Simulation& sim = *m_sim;
     const int row =
         std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
@@ -235,11 +235,11 @@ void MainWindow::DrawProfiles() {
         lo = i == 0 ? dose : std::min(lo, dose);
         hi = i == 0 ? dose : std::max(hi, dose);
     }
-    w.Series1->replace(horizontal);
-    w.Chart1Bottom->setRange(-18, 18);
+    w.horizontalProfileSeries->replace(horizontal);
+    w.horizontalProfilePositionAxis->setRange(-18, 18);
     const auto [l1, h1] = automaticRange(lo, hi);
-    w.Chart1Left->setRange(l1, h1);
-    w.Chart1Left->applyNiceNumbers();  // ticks at round doses, not at quarters of the maximum
+    w.horizontalProfileDoseAxis->setRange(l1, h1);
+    w.horizontalProfileDoseAxis->applyNiceNumbers();  // ticks at round doses, not at quarters of the maximum
 
     QList<QPointF> vertical;
     vertical.reserve(DoseGrid::kHeight);
@@ -251,53 +251,51 @@ void MainWindow::DrawProfiles() {
         lo = i == 0 ? dose : std::min(lo, dose);
         hi = i == 0 ? dose : std::max(hi, dose);
     }
-    w.Series2->replace(vertical);
-    w.Chart2Left->setRange(-18, 18);
+    w.verticalProfileSeries->replace(vertical);
+    w.verticalProfileLeftAxis->setRange(-18, 18);
     // The dose axis ends a tenth beyond the automatic maximum.
     if (hi > lo)
-        w.Chart2Bottom->setRange(lo, hi * 1.1);
+        w.verticalProfileDoseAxis->setRange(lo, hi * 1.1);
     else
-        w.Chart2Bottom->setRange(lo, lo + 1);
+        w.verticalProfileDoseAxis->setRange(lo, lo + 1);
 }
 
-void MainWindow::UpdateCrossReadout() {
+void MainWindow::updateCrossReadout() {
     const Simulation& sim = *m_sim;
-    DrawProfiles();
-    const int row =
-        std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
-    const int col =
-        std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
-    setText(w.Edit13, w.Edit1->text());
-    setText(w.Edit14, qs(formatFixed(sim.irradiation().PatientDose().at(col, row), 10, 3)));
-    setText(w.Edit15, w.Edit2->text());
+    paintProfiles();
+    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
+    setText(w.readoutXEdit, qs(sim.beam().crossXText()));
+    setText(w.readoutDoseEdit, qs(formatFixed(sim.irradiation().PatientDose().at(col, row), 10, 3)));
+    setText(w.readoutYEdit, qs(sim.beam().crossYText()));
     placeMarkers();
     m_shownProfileRevision = sim.profileRevision();
 }
 
 void MainWindow::placeMarkers() {
-    const double px = m_sim->beam().PixelSizeX();
-    w.Chart1->layoutNow();
-    Chart1AfterDraw();
-    const QRect p1 = w.Chart1->plotRect();
-    const double x = w.Edit13->text().toDouble();
-    w.Shape1->move(roundHalfEven(x / px * p1.width() / 450) + p1.width() / 2 + p1.left(), p1.top());
+    // The crosshair's offset from the room centre in pixels, scaled from the bars' 450 to the plot.
+    const ControlPositions& c = m_sim->beam().controls();
+    const double dx = c.crossXPos - ViewGeometry::kCrossReach, dy = ViewGeometry::kCrossReach - c.crossYPos;
+    w.horizontalProfileChart->layoutNow();
+    alignHorizontalProfile();
+    const QRect p1 = w.horizontalProfileChart->plotRect();
+    w.horizontalProfileMarker->move(roundHalfEven(dx * p1.width() / 450) + p1.width() / 2 + p1.left(), p1.top());
 
-    w.Chart2->layoutNow();
-    const QRect p2 = w.Chart2->plotRect();
-    const double y = w.Edit15->text().toDouble();
-    w.Shape5->move(p2.left(), p2.height() / 2 + p2.top() - roundHalfEven(y / px * p2.height() / 450));
-    w.Chart2->viewport()->update();
+    w.verticalProfileChart->layoutNow();
+    const QRect p2 = w.verticalProfileChart->plotRect();
+    w.verticalProfileMarker->move(p2.left(), p2.height() / 2 + p2.top() - roundHalfEven(dy * p2.height() / 450));
+    w.verticalProfileChart->viewport()->update();
 }
 
-void MainWindow::Chart1AfterDraw() {
+void MainWindow::alignHorizontalProfile() {
     // The plot centre of the horizontal profile stands above the room centre.
-    const QRect plot = w.Chart1->plotRect();
-    const int left = m_sim->beam().ViewCentreX() - w.Chart1->x() - (plot.left() + plot.width() / 2);
-    if (w.Panel13->x() != left) w.Panel13->move(left, w.Panel13->y());
+    const QRect plot = w.horizontalProfileChart->plotRect();
+    const int left = m_sim->beam().ViewCentreX() - w.horizontalProfileChart->x() - (plot.left() + plot.width() / 2);
+    if (w.horizontalProfilePanel->x() != left) w.horizontalProfilePanel->move(left, w.horizontalProfilePanel->y());
 }
 
-void MainWindow::DrawVerticalProfile(QPainter& painter) {
-    const QRect plot = w.Chart2->plotRect();
+void MainWindow::paintVerticalProfile(QPainter& painter) {
+    const QRect plot = w.verticalProfileChart->plotRect();
     painter.fillRect(plot, Qt::white);
     painter.setPen(QPen(Qt::red, 1));
     double dMin = m_verticalProfile[0].first, dMax = dMin;
@@ -310,8 +308,8 @@ void MainWindow::DrawVerticalProfile(QPainter& painter) {
     }
     // The dose runs on the axis's own scale (reversed: more dose to the left), so the curve reads
     // true against its labels.
-    const double axisMin = w.Chart2Bottom->min();
-    const double sx = (w.Chart2Bottom->max() - axisMin) / plot.width();
+    const double axisMin = w.verticalProfileDoseAxis->min();
+    const double sx = (w.verticalProfileDoseAxis->max() - axisMin) / plot.width();
     const double sy = (pMax - pMin) / plot.height();
     if (dMax == dMin || sx <= 0 || sy == 0) return;
     const int right = plot.left() + plot.width(), bottom = plot.top() + plot.height();

@@ -13,47 +13,48 @@
 namespace beamlab {
 
 void MainWindow::connectFilterHandlers() {
-    QTableWidget* g = w.StringGrid3;
+    QTableWidget* g = w.filterGrid;
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::AllEditTriggers);
     g->installEventFilter(this);
     // Enter in a cell's editor commits the cell and closes the editor with this hint.
     connect(g->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint == QAbstractItemDelegate::SubmitModelCache) ValidateFilter();
+                if (hint == QAbstractItemDelegate::SubmitModelCache) checkFilterGrid();
             });
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::filterFocusChanged);
-    connect(w.Button5, &QPushButton::clicked, this, &MainWindow::Button5Click);
-    connect(w.Button9, &QPushButton::clicked, this, &MainWindow::Button9Click);
+    connect(w.showFilterButton, &QPushButton::clicked, this, &MainWindow::showFilterMarks);
+    connect(w.clearFilterButton, &QPushButton::clicked, this, &MainWindow::removeFilterMarks);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == w.StringGrid3 && event->type() == QEvent::KeyPress) {
+    if (watched == w.filterGrid && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Enter in an open editor reaches the grid before the editor has committed its text; the
         // editor's closing validates that (closeEditor above).
         const QWidget* focus = QApplication::focusWidget();
-        const bool editing = focus && focus != w.StringGrid3 && w.StringGrid3->isAncestorOf(focus);
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !editing) ValidateFilter();
+        const bool editing = focus && focus != w.filterGrid && w.filterGrid->isAncestorOf(focus);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !editing) checkFilterGrid();
     }
     // The criterion lines sit at pixel positions: a new size of the chart moves them.
-    if (event->type() == QEvent::Resize && m_shownRegion > 0 && watched == w.Chart3->viewport()) placeCriterionLines();
+    if (event->type() == QEvent::Resize && m_shownRegion > 0 && watched == w.histogramChart->viewport())
+        placeCriterionLines();
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::filterFocusChanged(QWidget* old, QWidget* now) {
     if (m_validatingFilter || !old || !now) return;
-    const auto inGrid = [this](const QWidget* x) { return x == w.StringGrid3 || w.StringGrid3->isAncestorOf(x); };
+    const auto inGrid = [this](const QWidget* x) { return x == w.filterGrid || w.filterGrid->isAncestorOf(x); };
     // Only a move to another control of this window leaves the grid: message boxes, menus and
     // other programs taking the focus do not.
     if (!inGrid(old) || inGrid(now) || now->window() != this) return;
-    ValidateFilter();
+    checkFilterGrid();
 }
 
-bool MainWindow::ValidateFilter() {
+bool MainWindow::checkFilterGrid() {
     if (m_validatingFilter) return false;
     const QScopedValueRollback guard(m_validatingFilter, true);
-    QTableWidget* g = w.StringGrid3;
+    QTableWidget* g = w.filterGrid;
     const auto cellText = [g](int r, int c) {
         const QTableWidgetItem* item = g->item(r, c);
         return item ? item->text() : QString();
@@ -76,15 +77,15 @@ bool MainWindow::ValidateFilter() {
     return false;
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::showFilterMarks() {
     // The conditions as the grid shows them now, also when the grid never lost the focus.
-    if (!ValidateFilter()) return;
+    if (!checkFilterGrid()) return;
     m_sim->showFilter();
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.pages->setCurrentWidget(w.roomPage);
     syncControls();
 }
 
-void MainWindow::Button9Click() {
+void MainWindow::removeFilterMarks() {
     m_sim->clearFilterMarks();
     syncControls();
 }

@@ -14,64 +14,80 @@
 namespace beamlab {
 
 void MainWindow::connectIrradiationHandlers() {
-    connect(w.UpDown3, &UpDown::positionChanged, this, [this](int minutes) {
+    connect(w.presetUpDown, &UpDown::positionChanged, this, [this](int minutes) {
         m_sim->setMinutes(minutes);
         syncControls();
     });
-    connect(w.BitBtn1, &QPushButton::clicked, this, &MainWindow::BitBtn1Click);
-    connect(m_timer2, &TickTimer::timeout, this, &MainWindow::Timer2Timer);
-    connect(w.jbeteg1, &QAction::triggered, this, &MainWindow::jbeteg1Click);
+    connect(w.startIrradiationButton, &QPushButton::clicked, this, &MainWindow::startIrradiation);
+    connect(m_countdownTimer, &TickTimer::timeout, this, &MainWindow::onCountdownTick);
+    connect(w.newPatientAction, &QAction::triggered, this, &MainWindow::newPatient);
 }
 
-void MainWindow::BitBtn1Click() {
-    if (m_sim->startIrradiation()) m_timer2->start();
+void MainWindow::startIrradiation() {
+    if (m_sim->startIrradiation()) m_countdownTimer->start();
     syncControls();
 }
 
-void MainWindow::Timer2Timer() {
+void MainWindow::onCountdownTick() {
     const bool stopping = m_sim->program().stopRequested();
     m_sim->countdownTick();
     if (!m_sim->irradiation().IrradiationRunning()) {
-        m_timer2->stop();
+        m_countdownTimer->stop();
         // A program run goes on from the end of each countdown; its next step may start one at once.
-        if (m_sim->program().runActive() && m_sim->continueProgramRun()) m_timer2->start();
+        if (m_sim->program().runActive() && m_sim->continueProgramRun()) m_countdownTimer->start();
     }
     syncControls();
     if (stopping) {
-        const QString ran = QString::number(m_sim->program().stepsStarted()),
-                      all = QString::number(m_sim->program().stepCount());
-        notice(text(m_sim->irradiation().timeLeft() > 0 ? 521 : 522).arg(ran, all).toStdString());
+        const QString ran = QString::number(m_sim->program().stepsStarted()), all = QString::number(m_sim->program().stepCount());
+        notice(text(m_sim->irradiation().timeLeft() > 0 ? TextId::ProgramStoppedInStep : TextId::ProgramStopped)
+                   .arg(ran, all)
+                   .toStdString());
     }
 }
 
-void MainWindow::SetIrradiationLock() {
+void MainWindow::lockWhileIrradiating() {
     // Follows the simulation's flag on every refresh, so the lock cannot drift from the countdown.
     const bool idle = !m_sim->irradiation().IrradiationRunning();
-    QWidget* const locked[] = {w.BitBtn1,      w.UpDown3,      w.UpDown2,  w.ScrollBar1, w.ScrollBar2, w.ScrollBar4,
-                               w.RadioButton1, w.RadioButton2, w.ListBox1, w.Button4,    w.Button3,    w.Button6,
-                               w.BitBtn2,      w.ScrollBar3,   w.UpDown4,  w.Button7,    w.BitBtn3};
+    QWidget* const locked[] = {w.startIrradiationButton,
+                               w.presetUpDown,
+                               w.slitUpDown,
+                               w.crossXBar,
+                               w.crossYBar,
+                               w.angleBar,
+                               w.planningModeButton,
+                               w.patientDoseModeButton,
+                               w.beamKindList,
+                               w.newProgramButton,
+                               w.addStepButton,
+                               w.deleteStepButton,
+                               w.runProgramButton,
+                               w.energyBar,
+                               w.spreadUpDown,
+                               w.modifyStepButton,
+                               w.evaluateButton};
     for (QWidget* c : locked) c->setEnabled(idle);
-    for (QAction* a : {w.Saveas1, w.Load1, w.jbeteg1}) a->setEnabled(idle);
-    w.Image5->setVisible(!idle);
+    for (QAction* a : {w.saveProgramAction, w.loadProgramAction, w.newPatientAction}) a->setEnabled(idle);
+    w.warningPicture->setVisible(!idle);
     // While a program runs its stop takes RUN PROGRAM's place, until the stop has been asked for.
     const bool stoppable = m_sim->program().runActive() && !m_sim->program().stopRequested();
-    w.StopProgramButton->setVisible(m_sim->program().runActive());
-    w.StopProgramButton->setEnabled(stoppable);
-    w.BitBtn2->setVisible(!m_sim->program().runActive());
+    w.stopProgramButton->setVisible(m_sim->program().runActive());
+    w.stopProgramButton->setEnabled(stoppable);
+    w.runProgramButton->setVisible(!m_sim->program().runActive());
     if (m_stopShortcut) m_stopShortcut->setEnabled(stoppable);
 }
 
-void MainWindow::jbeteg1Click() {
-    const std::string ask = m_sim->texts().textOf(181) + "\r\n" + std::string(24, ' ') + m_sim->texts().textOf(182);
+void MainWindow::newPatient() {
+    const std::string ask = m_sim->texts().textOf(TextId::NewPatientWarning) + "\r\n" + std::string(24, ' ') +
+                            m_sim->texts().textOf(TextId::ContinueQuestion);
     if (!question(ask)) return;
     m_sim->newPatientConfirmed();
-    ShowEvaluation();  // the statistics of the cleared dose, without bringing the Data tab forward
+    showEvaluation();  // the statistics of the cleared dose, without bringing the Data tab forward
     syncControls();
 }
 
 void MainWindow::stopEverythingRunning() {
-    if (m_timer1) m_timer1->stop();
-    if (m_timer2) m_timer2->stop();
+    if (m_activationTimer) m_activationTimer->stop();
+    if (m_countdownTimer) m_countdownTimer->stop();
     if (m_sim) m_sim->stopProgramRun();
 }
 

@@ -21,17 +21,17 @@
 namespace beamlab {
 
 void MainWindow::connectJuryHandlers() {
-    connect(w.Betlts1, &QAction::triggered, this, &MainWindow::Betlts1Click);
-    connect(w.ScoreAllParticipants, &QAction::triggered, this, &MainWindow::scoreAllParticipantsClick);
-    connect(w.FindPlan, &QAction::triggered, this, &MainWindow::findPlanClick);
+    connect(w.juryLoadProgramAction, &QAction::triggered, this, &MainWindow::juryLoadProgram);
+    connect(w.scoreAllAction, &QAction::triggered, this, &MainWindow::scoreAllParticipants);
+    connect(w.findPlanAction, &QAction::triggered, this, &MainWindow::searchPlan);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Loading a participant's program
 
-void MainWindow::Betlts1Click() {
-    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
+void MainWindow::juryLoadProgram() {
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
+    const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     if (!path.isEmpty()) juryLoadFile(path);
 }
 
@@ -41,9 +41,8 @@ bool MainWindow::juryLoadFile(const QString& path) {
         // RUN must not score the previous participant under this one's name.
         m_sim->replaceProgram({});
         m_juryProgramPath.clear();
-        RefreshProgramGrid();
-        showProgramFileName(path);
-        w.Edit16->setText(text(600).arg(w.Edit16->text()));
+        refreshProgramGrid();
+        w.programFileEdit->setText(text(TextId::LoadFailed).arg(programFileLabel(path)));
         syncControls();
         notice(ProgramFileMessage(file, m_sim->texts()));
         return false;
@@ -56,15 +55,15 @@ bool MainWindow::juryLoadFile(const QString& path) {
 
 void MainWindow::startOverWith(std::vector<TProgramStep> steps) {
     // The countdown under way belongs to the previous program; its dose must not reach this one.
-    m_timer2->stop();
+    m_countdownTimer->stop();
     if (m_startedState) {
         m_sim->startOver(*m_startedState, std::move(steps));
     } else {
         m_sim->replaceProgram(std::move(steps));
     }
-    ShowEvaluation();
+    showEvaluation();
     showVerdictLine();
-    RefreshProgramGrid();
+    refreshProgramGrid();
     syncControls();
 }
 
@@ -74,7 +73,7 @@ void MainWindow::startOverWith(std::vector<TProgramStep> steps) {
 QProgressDialog* MainWindow::startWorkProgress(const QString& label, int maximum) {
     m_cancelWork = false;
     // Not modal: the window stays usable while the worker runs.
-    m_workProgress = new QProgressDialog(label, text(2), 0, maximum, this);
+    m_workProgress = new QProgressDialog(label, text(TextId::Cancel), 0, maximum, this);
     m_workProgress->setObjectName(QStringLiteral("WorkProgress"));
     m_workProgress->setWindowModality(Qt::NonModal);
     m_workProgress->setAutoReset(false);
@@ -83,7 +82,7 @@ QProgressDialog* MainWindow::startWorkProgress(const QString& label, int maximum
     m_workProgress->setMinimumWidth(480);
     connect(m_workProgress, &QProgressDialog::canceled, this, [this] { m_cancelWork = true; });
     m_workProgress->show();
-    for (QAction* a : {w.ScoreAllParticipants, w.FindPlan}) a->setEnabled(false);
+    for (QAction* a : {w.scoreAllAction, w.findPlanAction}) a->setEnabled(false);
     return m_workProgress;
 }
 
@@ -91,7 +90,7 @@ void MainWindow::endWork() {
     // Called once the worker has finished, so no queued progress can reach a deleted dialog.
     delete m_workProgress;
     m_workProgress = nullptr;
-    for (QAction* a : {w.ScoreAllParticipants, w.FindPlan}) a->setEnabled(true);
+    for (QAction* a : {w.scoreAllAction, w.findPlanAction}) a->setEnabled(true);
 }
 
 bool MainWindow::workRunning() const {
@@ -101,10 +100,10 @@ bool MainWindow::workRunning() const {
 // ---------------------------------------------------------------------------------------------
 // Scoring every participant
 
-void MainWindow::scoreAllParticipantsClick() {
+void MainWindow::scoreAllParticipants() {
     if (workRunning()) return;
     FileDialogRequest request;
-    request.title = text(589);
+    request.title = text(TextId::ChooseCompetitionFolder);
     request.folder = QString::fromStdString(m_participantRoot);
     const QString root = dialogs().folderName(this, request);
     if (root.isEmpty()) return;
@@ -116,13 +115,13 @@ void MainWindow::scoreAllParticipantsClick() {
     m_competitionRoot = root.toStdString();
     int files = 0;
     for (const scoring::Participant& p : search.participants) files += int(p.programs.size());
-    QProgressDialog* progress = startWorkProgress(text(572), files);
+    QProgressDialog* progress = startWorkProgress(text(TextId::ScoringProgress), files);
 
     scoring::ScoringOptions options;
     options.cancel = &m_cancelWork;
     // The worker threads format with a copy: the simulation's texts belong to this thread.
-    options.progress = [format = text(574), progress](std::size_t done, std::size_t total,
-                                                      const scoring::ProgramScore& s) {
+    options.progress = [format = text(TextId::ScoredOf), progress](std::size_t done, std::size_t total,
+                                                                   const scoring::ProgramScore& s) {
         const QString label = format.arg(QString::number(done), QString::number(total),
                                          QString::fromStdString(s.participant + "/" + s.file));
         QMetaObject::invokeMethod(
@@ -146,21 +145,21 @@ void MainWindow::scoringDone() {
     m_scoringWatcher = nullptr;
     endWork();
     if (m_cancelWork) {
-        notice(m_sim->texts().textOf(575));
+        notice(m_sim->texts().textOf(TextId::ScoringCancelled));
         emit scoringFinished();
         return;
     }
     m_scores = std::move(scores);
     ScoringResultsDlg dialog(
-        m_scores, [this](int n) { return text(n); }, this);
+        m_scores, [this](TextId id) { return text(id); }, this);
     connect(&dialog, &ScoringResultsDlg::saveReportRequested, this, &MainWindow::saveScoreReport);
     connect(&dialog, &ScoringResultsDlg::loadRequested, this, [this, &dialog](int index) {
         const scoring::ProgramScore& s = m_scores[std::size_t(index)];
         if (s.path.empty()) return;  // a participant without a program file
-        if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
+        if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
         juryLoadFile(QString::fromStdString(s.path.string()));
         dialog.accept();
-        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        w.pages->setCurrentWidget(w.dataPage);
     });
     dialogs().exec(dialog);
     emit scoringFinished();
@@ -168,7 +167,7 @@ void MainWindow::scoringDone() {
 
 void MainWindow::saveScoreReport() {
     FileDialogRequest request;
-    request.title = text(578);
+    request.title = text(TextId::SaveReport);
     request.folder = QString::fromStdString(m_participantRoot);
     const QString folder = dialogs().folderName(this, request);
     if (folder.isEmpty()) return;
@@ -178,7 +177,7 @@ void MainWindow::saveScoreReport() {
     info.outDir = folder.toStdString();
     info.command = scoring::ReportCommandLine({"score", m_competitionRoot, "--out", info.outDir.string()});
     const std::vector<std::string> errors = render::WriteScoreResults(m_scores, info);
-    std::string message = text(588).arg(folder).toStdString();
+    std::string message = text(TextId::ReportWrittenTo).arg(folder).toStdString();
     for (const std::string& e : errors) message += "\n" + e;
     notice(message);
 }
@@ -186,13 +185,13 @@ void MainWindow::saveScoreReport() {
 // ---------------------------------------------------------------------------------------------
 // Finding a plan
 
-void MainWindow::findPlanClick() {
+void MainWindow::searchPlan() {
     if (workRunning()) return;
     PlanSearchDlg dialog(
-        m_options.planSearch, [this](int n) { return text(n); }, this);
+        m_options.planSearch, [this](TextId id) { return text(id); }, this);
     if (dialogs().exec(dialog) != QDialog::Accepted) return;
     planning::PlanOptions options = dialog.options(m_options.planSearch);
-    QProgressDialog* progress = startWorkProgress(text(594), 0);
+    QProgressDialog* progress = startWorkProgress(text(TextId::SearchingPlan), 0);
     options.cancel = &m_cancelWork;
     options.progress = [progress](const std::string& line) {
         const QString label = QString::fromStdString(line);
@@ -211,29 +210,29 @@ void MainWindow::planSearchDone() {
     m_planWatcher = nullptr;
     endWork();
     if (m_lastPlan.cancelled) {
-        notice(m_sim->texts().textOf(597));
+        notice(m_sim->texts().textOf(TextId::PlanSearchCancelled));
         emit planSearchFinished();
         return;
     }
     if (!m_lastPlan.program.empty()) {
         startOverWith(m_lastPlan.program);
         m_juryProgramPath.clear();
-        w.Edit16->setText(QStringLiteral("   ") + text(598));
-        w.PageControl1->setCurrentWidget(w.TabSheet2);
+        w.programFileEdit->setText(QStringLiteral("   ") + text(TextId::FoundPlanUnsaved));
+        w.pages->setCurrentWidget(w.dataPage);
     }
     // Only what the jury's run of the program confirms is claimed.
     if (m_lastPlan.met) {
-        notice(m_sim->texts().textOf(595));
+        notice(m_sim->texts().textOf(TextId::PlanMeetsAll));
     } else {
         QString failed;
         for (int r = 0; r < kRegionCount; ++r) {
             const CriterionVerdict& v = m_lastPlan.verdicts[std::size_t(r)];
             if (v.met) continue;
-            failed += QStringLiteral("\n  ") + text(173 + r).trimmed() + QStringLiteral(": ") +
+            failed += QStringLiteral("\n  ") + text(TextId::RegionFirst + r).trimmed() + QStringLiteral(": ") +
                       QString::number(v.value, 'f', 3) + QStringLiteral(" Gy, ") +
-                      text(564).arg(QString::number(v.margin, 'f', 3));
+                      text(TextId::CriterionNotMet).arg(QString::number(v.margin, 'f', 3));
         }
-        notice((text(596) + failed).toStdString());
+        notice((text(TextId::PlanMeetsNotAll) + failed).toStdString());
     }
     emit planSearchFinished();
 }

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 
+#include "core/physics/TissueClasses.h"
 #include "gui/ChartView.h"
 #include "gui/ListBox.h"
 #include "gui/MainWindow.h"
@@ -120,6 +121,17 @@ QTableWidget* grid(QWidget* parent, const char* name, QRect r, int rows, int col
     return g;
 }
 
+/// A region's colour as the patient picture paints it.
+QColor regionColour(Region region) {
+    const RegionColour& c = kRegionColours[std::size_t(region)];
+    return QColor(c.r, c.g, c.b);
+}
+
+const QColor kTumourColour = regionColour(kTumour1);
+const QColor kOrganAtRiskColour = regionColour(kOrganAtRisk1);
+/// Other tissue is any colour the regions do not use; the keys show it in grey.
+const QColor kOtherTissueColour(128, 128, 128);
+
 /// A chart without legend, animation or rounded corners, as every chart of the window is.
 QChart* plainChart() {
     auto* c = new QChart;
@@ -132,7 +144,7 @@ QChart* plainChart() {
 }  // namespace
 
 void MainWindow::createControls() {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("MainWindow"));
     setFixedSize(1462, 985);
     setFont(style::arial(11));
     style::setBackground(this, style::kMoneyGreen);
@@ -151,10 +163,10 @@ void MainWindow::createControls() {
     createRightColumn(client);
 
     // Overlapping regions: the angle, legend, crosshair and display panels lie over the bands.
-    w.Panel4->raise();
-    w.Panel6->raise();
-    w.Panel2->raise();
-    w.Panel8->raise();
+    w.anglePanel->raise();
+    w.legendPanel->raise();
+    w.crossYPanel->raise();
+    w.displayPanel->raise();
 }
 
 void MainWindow::createMenus() {
@@ -165,393 +177,434 @@ void MainWindow::createMenus() {
         a->setObjectName(QString::fromLatin1(name));
         return a;
     };
-    w.File1 = bar->addMenu(QStringLiteral("File"));
-    w.File1->setObjectName(QStringLiteral("File1"));
-    w.File1->menuAction()->setObjectName(QStringLiteral("File1Item"));
-    w.Load1 = action(w.File1, "Load1");
-    w.Saveas1 = action(w.File1, "Saveas1");
-    w.Kirtkelsmentes1 = action(w.File1, "Kirtkelsmentes1");
-    w.File1->addSeparator();
-    w.Vge1 = action(w.File1, "Vge1");
+    w.fileMenu = bar->addMenu(QStringLiteral("File"));
+    w.fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    w.fileMenu->menuAction()->setObjectName(QStringLiteral("fileMenuEntry"));
+    w.loadProgramAction = action(w.fileMenu, "loadProgramAction");
+    w.saveProgramAction = action(w.fileMenu, "saveProgramAction");
+    w.saveEvaluationAction = action(w.fileMenu, "saveEvaluationAction");
+    w.fileMenu->addSeparator();
+    w.exitAction = action(w.fileMenu, "exitAction");
 
-    w.Zsri1 = bar->addMenu(QStringLiteral("Zsűri"));
-    w.Zsri1->setObjectName(QStringLiteral("Zsri1"));
-    w.Zsri1->menuAction()->setObjectName(QStringLiteral("Zsri1Item"));
-    w.Betlts1 = action(w.Zsri1, "Betlts1", QStringLiteral("Betöltés"));
-    w.Zsri1->addSeparator();
-    w.ScoreAllParticipants = action(w.Zsri1, "ScoreAllParticipants");
-    w.FindPlan = action(w.Zsri1, "FindPlan");
+    w.juryMenu = bar->addMenu(QStringLiteral("Zsűri"));
+    w.juryMenu->setObjectName(QStringLiteral("juryMenu"));
+    w.juryMenu->menuAction()->setObjectName(QStringLiteral("juryMenuEntry"));
+    w.juryLoadProgramAction = action(w.juryMenu, "juryLoadProgramAction", QStringLiteral("Betöltés"));
+    w.juryMenu->addSeparator();
+    w.scoreAllAction = action(w.juryMenu, "scoreAllAction");
+    w.findPlanAction = action(w.juryMenu, "findPlanAction");
     // The found plan can be kept: the program files' save, which the jury has no File menu for.
-    w.Zsri1->addAction(w.Saveas1);
+    w.juryMenu->addAction(w.saveProgramAction);
     // Exactly one of the two menus shows; the identification decides which.
-    w.Zsri1->menuAction()->setVisible(false);
+    w.juryMenu->menuAction()->setVisible(false);
 
-    w.jbeteg1 = action(nullptr, "jbeteg1");
+    w.newPatientAction = action(nullptr, "newPatientAction");
 
-    w.Sg1 = bar->addMenu(QString());
-    w.Sg1->setObjectName(QStringLiteral("Sg1"));
-    w.Sg1->menuAction()->setObjectName(QStringLiteral("Sg1Item"));
-    w.Nvjjegy1 = action(w.Sg1, "Nvjjegy1");
-    w.SgFeladatok1 = action(w.Sg1, "SgFeladatok1");
-    w.SgAprogramhasznlata1 = action(w.Sg1, "SgAprogramhasznlata1");
+    w.helpMenu = bar->addMenu(QString());
+    w.helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    w.helpMenu->menuAction()->setObjectName(QStringLiteral("helpMenuEntry"));
+    w.aboutAction = action(w.helpMenu, "aboutAction");
+    w.tasksHelpAction = action(w.helpMenu, "tasksHelpAction");
+    w.manualHelpAction = action(w.helpMenu, "manualHelpAction");
 
-    w.Vge2 = action(nullptr, "Vge2");
+    w.menuBarExitAction = action(nullptr, "menuBarExitAction");
 
-    w.PopupMenu1 = new QMenu(this);
-    w.PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    w.Histogramokmentsekpknt1 =
-        action(w.PopupMenu1, "Histogramokmentsekpknt1", QStringLiteral("Histogramok mentése képként"));
+    w.evaluationContextMenu = new QMenu(this);
+    w.evaluationContextMenu->setObjectName(QStringLiteral("evaluationContextMenu"));
+    w.saveHistogramsAction =
+        action(w.evaluationContextMenu, "saveHistogramsAction", QStringLiteral("Histogramok mentése képként"));
 }
 
 void MainWindow::createTopBand(QWidget* client) {
     const QFont h = style::heading();
-    w.Panel3 = panel(client, "Panel3", {16, 12, 1193, 84}, style::kTeal);
-    w.Label1 = label(w.Panel3, "Label1", {10, 6}, h, Qt::white);
+    w.titleBand = panel(client, "titleBand", {16, 12, 1193, 84}, style::kTeal);
+    w.angleHeading = label(w.titleBand, "angleHeading", {10, 6}, h, Qt::white);
 
-    w.Panel1 = panel(w.Panel3, "Panel1", {728, 13, 457, 66}, style::kTeal);
-    w.Panel1->setFrameShape(QFrame::NoFrame);
-    w.Label2 = label(w.Panel1, "Label2", {8, 2}, h, Qt::white);
-    w.ScrollBar1 = scrollBar(w.Panel1, "ScrollBar1", Qt::Horizontal, {5, 22, 330, 17}, 0, 450, 225, 10);
-    w.Edit1 = edit(w.Panel1, "Edit1", {342, 20, 62, 21});
-    w.Label3 = label(w.Panel1, "Label3", {410, 23}, h, Qt::white);
+    w.crossXPanel = panel(w.titleBand, "crossXPanel", {728, 13, 457, 66}, style::kTeal);
+    w.crossXPanel->setFrameShape(QFrame::NoFrame);
+    w.crossXHeading = label(w.crossXPanel, "crossXHeading", {8, 2}, h, Qt::white);
+    w.crossXBar = scrollBar(w.crossXPanel, "crossXBar", Qt::Horizontal, {5, 22, 330, 17}, 0, 450, 225, 10);
+    w.crossXEdit = edit(w.crossXPanel, "crossXEdit", {342, 20, 62, 21});
+    w.crossXUnit = label(w.crossXPanel, "crossXUnit", {410, 23}, h, Qt::white);
     // Shown only until it has been captured into the turned heading beside the vertical bar.
-    w.Label5 = label(w.Panel1, "Label5", {8, 46}, h, Qt::white);
-    style::setBackground(w.Label5, style::kTeal);
+    w.crossYHeadingText = label(w.crossXPanel, "crossYHeadingText", {8, 46}, h, Qt::white);
+    style::setBackground(w.crossYHeadingText, style::kTeal);
 
-    w.Panel8 = panel(client, "Panel8", {250, 23, 431, 61}, style::kMoneyGreen);
-    w.Label18 = label(w.Panel8, "Label18", {8, 3}, h, Qt::black);
-    w.RadioButton1 = new QRadioButton(w.Panel8);
-    w.RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    w.RadioButton1->setGeometry(8, 20, 118, 19);
-    w.RadioButton1->setFont(style::arial(12, true));
-    w.RadioButton1->setChecked(true);
-    w.RadioButton2 = new QRadioButton(w.Panel8);
-    w.RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    w.RadioButton2->setGeometry(8, 39, 118, 19);
-    w.RadioButton2->setFont(style::arial(12, true));
-    w.Label6 = label(w.Panel8, "Label6", {132, 3}, h, Qt::black);
-    w.Edit4 = edit(w.Panel8, "Edit4", {132, 22, 30, 21});
-    w.Edit4->hide();
-    w.Edit5 = edit(w.Panel8, "Edit5", {132, 24, 40, 21});
-    w.UpDown1 = upDown(w.Panel8, "UpDown1", {173, 24, 17, 21}, 0, 10, 3);
-    w.Edit9 = edit(w.Panel8, "Edit9", {200, 24, 224, 24});
-    w.Edit9->setFont(style::arial(13, true));
-    style::setTextColour(w.Edit9, Qt::red);
+    w.displayPanel = panel(client, "displayPanel", {250, 23, 431, 61}, style::kMoneyGreen);
+    w.displayHeading = label(w.displayPanel, "displayHeading", {8, 3}, h, Qt::black);
+    w.planningModeButton = new QRadioButton(w.displayPanel);
+    w.planningModeButton->setObjectName(QStringLiteral("planningModeButton"));
+    w.planningModeButton->setGeometry(8, 20, 118, 19);
+    w.planningModeButton->setFont(style::arial(12, true));
+    w.planningModeButton->setChecked(true);
+    w.patientDoseModeButton = new QRadioButton(w.displayPanel);
+    w.patientDoseModeButton->setObjectName(QStringLiteral("patientDoseModeButton"));
+    w.patientDoseModeButton->setGeometry(8, 39, 118, 19);
+    w.patientDoseModeButton->setFont(style::arial(12, true));
+    w.visibilityHeading = label(w.displayPanel, "visibilityHeading", {132, 3}, h, Qt::black);
+    w.visibilityStepEdit = edit(w.displayPanel, "visibilityStepEdit", {132, 22, 30, 21});
+    w.visibilityStepEdit->hide();
+    w.visibilityEdit = edit(w.displayPanel, "visibilityEdit", {132, 24, 40, 21});
+    w.visibilityUpDown = upDown(w.displayPanel, "visibilityUpDown", {173, 24, 17, 21}, 0, 10, 3);
+    w.statusEdit = edit(w.displayPanel, "statusEdit", {200, 24, 224, 24});
+    w.statusEdit->setFont(style::arial(13, true));
+    style::setTextColour(w.statusEdit, Qt::red);
 
-    w.Panel4 = panel(client, "Panel4", {16, 40, 233, 225}, style::kTeal);
-    w.Image6 = picture(w.Panel4, "Image6", {31, 3, 170, 172});
-    w.ScrollBar4 = scrollBar(w.Panel4, "ScrollBar4", Qt::Horizontal, {5, 179, 223, 17}, -180, 180, 0, 10);
-    w.Edit3 = edit(w.Panel4, "Edit3", {76, 199, 56, 21});
-    w.Label4 = label(w.Panel4, "Label4", {138, 202}, h, Qt::white);
+    w.anglePanel = panel(client, "anglePanel", {16, 40, 233, 225}, style::kTeal);
+    w.angleDial = picture(w.anglePanel, "angleDial", {31, 3, 170, 172});
+    w.angleBar = scrollBar(w.anglePanel, "angleBar", Qt::Horizontal, {5, 179, 223, 17}, -180, 180, 0, 10);
+    w.angleEdit = edit(w.anglePanel, "angleEdit", {76, 199, 56, 21});
+    w.angleUnit = label(w.anglePanel, "angleUnit", {138, 202}, h, Qt::white);
 }
 
 void MainWindow::createLeftColumn(QWidget* client) {
     const QFont h = style::heading();
-    w.Panel5 = panel(client, "Panel5", {16, 205, 233, 708}, style::kTeal);
-    w.Button1 = button(w.Panel5, "Button1", {8, 70, 75, 25});
-    w.Button1->hide();
-    w.Button2 = button(w.Panel5, "Button2", {8, 100, 75, 25});
-    w.Button2->hide();
+    w.leftColumn = panel(client, "leftColumn", {16, 205, 233, 708}, style::kTeal);
+    w.computeFieldButton = button(w.leftColumn, "computeFieldButton", {8, 70, 75, 25});
+    w.computeFieldButton->hide();
+    w.showDoseButton = button(w.leftColumn, "showDoseButton", {8, 100, 75, 25});
+    w.showDoseButton->hide();
 
-    w.Panel21 = panel(w.Panel5, "Panel21", {4, 498, 225, 206}, style::kTeal);
-    w.Label42 = label(w.Panel21, "Label42", {10, 5}, h, Qt::white);
-    w.StringGrid3 = grid(w.Panel21, "StringGrid3", {14, 27, 196, 137}, 5, 3);
-    w.Button5 = button(w.Panel21, "Button5", {14, 172, 60, 25});
-    w.Button9 = button(w.Panel21, "Button9", {80, 172, 74, 25});
+    w.filterPanel = panel(w.leftColumn, "filterPanel", {4, 498, 225, 206}, style::kTeal);
+    w.filterHeading = label(w.filterPanel, "filterHeading", {10, 5}, h, Qt::white);
+    w.filterGrid = grid(w.filterPanel, "filterGrid", {14, 27, 196, 137}, 5, 3);
+    w.showFilterButton = button(w.filterPanel, "showFilterButton", {14, 172, 60, 25});
+    w.clearFilterButton = button(w.filterPanel, "clearFilterButton", {80, 172, 74, 25});
 
-    w.Panel6 = panel(client, "Panel6", {25, 277, 137, 330}, style::kMoneyGreen);
-    w.Label21 = label(w.Panel6, "Label21", {25, 8}, style::arial(12, true), Qt::black);
-    w.Image4 = picture(w.Panel6, "Image4", {16, 34, 105, 287});
+    w.legendPanel = panel(client, "legendPanel", {25, 277, 137, 330}, style::kMoneyGreen);
+    w.legendCaption = label(w.legendPanel, "legendCaption", {25, 8}, style::arial(12, true), Qt::black);
+    w.legendPicture = picture(w.legendPanel, "legendPicture", {16, 34, 105, 287});
 
-    w.Panel2 = panel(client, "Panel2", {172, 278, 74, 419}, style::kTeal);
-    w.Image1 = picture(w.Panel2, "Image1", {5, 40, 25, 208});
-    w.ScrollBar2 = scrollBar(w.Panel2, "ScrollBar2", Qt::Vertical, {40, 40, 17, 330}, 0, 450, 225, 1);
-    w.Edit2 = edit(w.Panel2, "Edit2", {4, 382, 46, 21});
-    w.Label11 = label(w.Panel2, "Label11", {53, 385}, h, Qt::white);
+    w.crossYPanel = panel(client, "crossYPanel", {172, 278, 74, 419}, style::kTeal);
+    w.crossYHeading = picture(w.crossYPanel, "crossYHeading", {5, 40, 25, 208});
+    w.crossYBar = scrollBar(w.crossYPanel, "crossYBar", Qt::Vertical, {40, 40, 17, 330}, 0, 450, 225, 1);
+    w.crossYEdit = edit(w.crossYPanel, "crossYEdit", {4, 382, 46, 21});
+    w.crossYUnit = label(w.crossYPanel, "crossYUnit", {53, 385}, h, Qt::white);
 }
 
 void MainWindow::createPages(QWidget* client) {
-    w.PageControl1 = new QTabWidget(client);
-    w.PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    w.PageControl1->setTabPosition(QTabWidget::South);
-    w.PageControl1->setDocumentMode(true);
-    w.TabSheet1 = new QWidget;
-    w.TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    w.TabSheet1->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight);
-    style::setBackground(w.TabSheet1, style::kMoneyGreen);
-    w.TabSheet2 = new QWidget;
-    w.TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    w.TabSheet2->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight);
-    style::setBackground(w.TabSheet2, style::kMoneyGreen);
-    w.PageControl1->addTab(w.TabSheet1, QString());
-    w.PageControl1->addTab(w.TabSheet2, QString());
-    w.PageControl1->tabBar()->setFont(style::heading());
-    w.PageControl1->tabBar()->setExpanding(false);
+    w.pages = new QTabWidget(client);
+    w.pages->setObjectName(QStringLiteral("pages"));
+    w.pages->setTabPosition(QTabWidget::South);
+    w.pages->setDocumentMode(true);
+    w.roomPage = new QWidget;
+    w.roomPage->setObjectName(QStringLiteral("roomPage"));
+    w.roomPage->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight);
+    style::setBackground(w.roomPage, style::kMoneyGreen);
+    w.dataPage = new QWidget;
+    w.dataPage->setObjectName(QStringLiteral("dataPage"));
+    w.dataPage->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight);
+    style::setBackground(w.dataPage, style::kMoneyGreen);
+    w.pages->addTab(w.roomPage, QString());
+    w.pages->addTab(w.dataPage, QString());
+    w.pages->tabBar()->setFont(style::heading());
+    w.pages->tabBar()->setExpanding(false);
     // Pages without a frame: the room's client area is exactly the page, the tabs lie below it.
-    w.PageControl1->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight + 28);
-    w.PageControl1->move(254, 110);
+    w.pages->setFixedSize(ViewGeometry::kTabWidth, ViewGeometry::kTabHeight + 28);
+    w.pages->move(254, 110);
 
     createRoomPage();
     createDataPage();
 }
 
 void MainWindow::createRoomPage() {
-    QWidget* page = w.TabSheet1;
-    w.Image3 = picture(page, "Image3",
-                       {ViewGeometry::kLeft, ViewGeometry::kTop, ViewGeometry::kViewWidth, ViewGeometry::kViewHeight});
+    QWidget* page = w.roomPage;
+    w.roomView =
+        picture(page, "roomView",
+                {ViewGeometry::kLeft, ViewGeometry::kTop, ViewGeometry::kViewWidth, ViewGeometry::kViewHeight});
 
     // A small key of the tissue colours in the corner of the room, clear of the patient; its
     // captions are fixed, like the units.
     const QFont small = style::arial(12, true);
-    w.Shape2 = shape(page, "Shape2", {14, 704, 30, 12}, QColor(255, 127, 39));
-    w.Label7 = label(page, "Label7", {50, 701}, small, Qt::black, QStringLiteral("Tumor"));
-    w.Shape3 = shape(page, "Shape3", {14, 724, 30, 12}, QColor(34, 177, 76));
-    w.Label8 = label(page, "Label8", {50, 721}, small, Qt::black, QStringLiteral("OAR"));
-    w.Shape4 = shape(page, "Shape4", {14, 744, 30, 12}, QColor(128, 128, 128));
-    w.Label9 = label(page, "Label9", {50, 741}, small, Qt::black, QStringLiteral("Other"));
+    w.roomTumourSwatch = shape(page, "roomTumourSwatch", {14, 704, 30, 12}, kTumourColour);
+    w.roomTumourLabel = label(page, "roomTumourLabel", {50, 701}, small, Qt::black, QStringLiteral("Tumor"));
+    w.roomOrganSwatch = shape(page, "roomOrganSwatch", {14, 724, 30, 12}, kOrganAtRiskColour);
+    w.roomOrganLabel = label(page, "roomOrganLabel", {50, 721}, small, Qt::black, QStringLiteral("OAR"));
+    w.roomOtherSwatch = shape(page, "roomOtherSwatch", {14, 744, 30, 12}, kOtherTissueColour);
+    w.roomOtherLabel = label(page, "roomOtherLabel", {50, 741}, small, Qt::black, QStringLiteral("Other"));
 
     createProfileCharts();
 
-    w.Panel15 = panel(page, "Panel15", {282, 629, 423, 45}, style::kTeal);
+    w.crossReadoutPanel = panel(page, "crossReadoutPanel", {282, 629, 423, 45}, style::kTeal);
     const QFont cap = style::arial(13, true);
-    label(w.Panel15, "Panel15XCaption", {8, 14}, cap, Qt::white, QStringLiteral("X = "));
-    w.Edit13 = edit(w.Panel15, "Edit13", {40, 11, 62, 22});
-    label(w.Panel15, "Panel15XUnit", {106, 14}, cap, Qt::white, QStringLiteral("cm"));
-    label(w.Panel15, "Panel15YCaption", {140, 14}, cap, Qt::white, QStringLiteral("y = "));
-    w.Edit15 = edit(w.Panel15, "Edit15", {172, 11, 62, 22});
-    label(w.Panel15, "Panel15YUnit", {238, 14}, cap, Qt::white, QStringLiteral("cm"));
-    w.Label28 = label(w.Panel15, "Label28", {270, 14}, cap, Qt::white);
-    w.Edit14 = edit(w.Panel15, "Edit14", {322, 11, 70, 22});
-    w.Edit14->setFont(QFont(QStringLiteral("Liberation Mono"), 10));
-    label(w.Panel15, "Panel15DoseUnit", {396, 14}, cap, Qt::white, QStringLiteral("Gy"));
-    for (QFrame* p : {w.Panel13, w.Panel14, w.Panel15}) p->hide();
+    label(w.crossReadoutPanel, "readoutXCaption", {8, 14}, cap, Qt::white, QStringLiteral("X = "));
+    w.readoutXEdit = edit(w.crossReadoutPanel, "readoutXEdit", {40, 11, 62, 22});
+    label(w.crossReadoutPanel, "readoutXUnit", {106, 14}, cap, Qt::white, QStringLiteral("cm"));
+    label(w.crossReadoutPanel, "readoutYCaption", {140, 14}, cap, Qt::white, QStringLiteral("y = "));
+    w.readoutYEdit = edit(w.crossReadoutPanel, "readoutYEdit", {172, 11, 62, 22});
+    label(w.crossReadoutPanel, "readoutYUnit", {238, 14}, cap, Qt::white, QStringLiteral("cm"));
+    w.readoutDoseCaption = label(w.crossReadoutPanel, "readoutDoseCaption", {270, 14}, cap, Qt::white);
+    w.readoutDoseEdit = edit(w.crossReadoutPanel, "readoutDoseEdit", {322, 11, 70, 22});
+    w.readoutDoseEdit->setFont(QFont(QStringLiteral("Liberation Mono"), 10));
+    label(w.crossReadoutPanel, "readoutDoseUnit", {396, 14}, cap, Qt::white, QStringLiteral("Gy"));
+    for (QFrame* p : {w.horizontalProfilePanel, w.verticalProfilePanel, w.crossReadoutPanel}) p->hide();
 }
 
 void MainWindow::createProfileCharts() {
-    QWidget* page = w.TabSheet1;
-    const QPen red(Qt::red, 1);
+    createHorizontalProfile();
+    createVerticalProfile();
+}
 
-    w.Panel13 = panel(page, "Panel13", {200, 9, 513, 192}, style::kTeal);
+void MainWindow::createHorizontalProfile() {
+    QWidget* page = w.roomPage;
+    const QPen red(Qt::red, 1);
+    w.horizontalProfilePanel = panel(page, "horizontalProfilePanel", {200, 9, 513, 192}, style::kTeal);
     QChart* chart1 = plainChart();
     chart1->setTitle(QStringLiteral("Vízszintes dósieloszlás"));
     chart1->setTitleFont(style::arial(12, true));
     chart1->setMargins(QMargins(4, 2, 8, 2));
-    w.Series1 = new QLineSeries;
-    w.Series1->setObjectName(QStringLiteral("Series1"));
-    w.Series1->setPen(red);
-    for (int x = -18; x <= 18; ++x) w.Series1->append(x, 0);
-    chart1->addSeries(w.Series1);
-    w.Chart1Bottom = new QValueAxis;
-    w.Chart1Bottom->setRange(-18, 18);
-    w.Chart1Bottom->setTickCount(7);
-    w.Chart1Bottom->setLabelFormat(QStringLiteral("%.0f"));
-    w.Chart1Left = new QValueAxis;
-    w.Chart1Left->setRange(0, 1);
-    w.Chart1Left->setLabelFormat(QStringLiteral("%.4g"));
-    for (QValueAxis* a : {w.Chart1Bottom, w.Chart1Left}) a->setLabelsFont(style::arial(10));
-    chart1->addAxis(w.Chart1Bottom, Qt::AlignBottom);
-    chart1->addAxis(w.Chart1Left, Qt::AlignLeft);
-    w.Series1->attachAxis(w.Chart1Bottom);
-    w.Series1->attachAxis(w.Chart1Left);
-    w.Chart1 = new ChartView(chart1, w.Panel13);
-    w.Chart1->setObjectName(QStringLiteral("Chart1"));
-    w.Chart1->setGeometry(6, 7, 500, 178);
-    w.Shape1 = shape(w.Chart1->viewport(), "Shape1", {0, 20, 2, 125}, Qt::blue);
+    w.horizontalProfileSeries = new QLineSeries;
+    w.horizontalProfileSeries->setObjectName(QStringLiteral("horizontalProfileSeries"));
+    w.horizontalProfileSeries->setPen(red);
+    for (int x = -18; x <= 18; ++x) w.horizontalProfileSeries->append(x, 0);
+    chart1->addSeries(w.horizontalProfileSeries);
+    w.horizontalProfilePositionAxis = new QValueAxis;
+    w.horizontalProfilePositionAxis->setRange(-18, 18);
+    w.horizontalProfilePositionAxis->setTickCount(7);
+    w.horizontalProfilePositionAxis->setLabelFormat(QStringLiteral("%.0f"));
+    w.horizontalProfileDoseAxis = new QValueAxis;
+    w.horizontalProfileDoseAxis->setRange(0, 1);
+    w.horizontalProfileDoseAxis->setLabelFormat(QStringLiteral("%.4g"));
+    for (QValueAxis* a : {w.horizontalProfilePositionAxis, w.horizontalProfileDoseAxis})
+        a->setLabelsFont(style::arial(10));
+    chart1->addAxis(w.horizontalProfilePositionAxis, Qt::AlignBottom);
+    chart1->addAxis(w.horizontalProfileDoseAxis, Qt::AlignLeft);
+    w.horizontalProfileSeries->attachAxis(w.horizontalProfilePositionAxis);
+    w.horizontalProfileSeries->attachAxis(w.horizontalProfileDoseAxis);
+    w.horizontalProfileChart = new ChartView(chart1, w.horizontalProfilePanel);
+    w.horizontalProfileChart->setObjectName(QStringLiteral("horizontalProfileChart"));
+    w.horizontalProfileChart->setGeometry(6, 7, 500, 178);
+    w.horizontalProfileMarker =
+        shape(w.horizontalProfileChart->viewport(), "horizontalProfileMarker", {0, 20, 2, 125}, Qt::blue);
+}
 
-    w.Panel14 = panel(page, "Panel14", {ViewGeometry::kCentreX + 231 + 50, ViewGeometry::kCentreY - 548 / 2, 186, 548},
-                      style::kTeal);
+void MainWindow::createVerticalProfile() {
+    QWidget* page = w.roomPage;
+    const QPen red(Qt::red, 1);
+    w.verticalProfilePanel =
+        panel(page, "verticalProfilePanel",
+              {ViewGeometry::kCentreX + 231 + 50, ViewGeometry::kCentreY - 548 / 2, 186, 548}, style::kTeal);
     QChart* chart2 = plainChart();
     chart2->setTitle(QStringLiteral("Függőleges dóziseloszlás"));
     chart2->setTitleFont(style::arial(11, true));
     chart2->setMargins(QMargins(2, 2, 2, 2));
-    w.Series2 = new QLineSeries;
-    w.Series2->setObjectName(QStringLiteral("Series2"));
-    w.Series2->setPen(red);
-    w.Series2->setPointsVisible(true);
-    w.Series2->setMarkerSize(2);
-    chart2->addSeries(w.Series2);
-    w.Chart2Bottom = new QValueAxis;
-    w.Chart2Bottom->setReverse(true);
-    w.Chart2Bottom->setRange(0, 1);
-    w.Chart2Bottom->setTickCount(3);
-    w.Chart2Bottom->setLabelFormat(QStringLiteral("%.3g"));
-    w.Chart2Left = new QValueAxis;
-    w.Chart2Left->setRange(-18, 18);
-    w.Chart2Left->setVisible(false);
-    w.Chart2Right = new QValueAxis;
-    w.Chart2Right->setRange(-18, 18);
-    w.Chart2Right->setTickCount(7);
-    w.Chart2Right->setLabelFormat(QStringLiteral("%.0f"));
-    for (QValueAxis* a : {w.Chart2Bottom, w.Chart2Right}) a->setLabelsFont(style::arial(10));
-    chart2->addAxis(w.Chart2Bottom, Qt::AlignBottom);
-    chart2->addAxis(w.Chart2Left, Qt::AlignLeft);
-    chart2->addAxis(w.Chart2Right, Qt::AlignRight);
-    w.Series2->attachAxis(w.Chart2Bottom);
-    w.Series2->attachAxis(w.Chart2Right);
-    // The profile line is drawn over the plot area after each draw (DrawVerticalProfile); the
+    w.verticalProfileSeries = new QLineSeries;
+    w.verticalProfileSeries->setObjectName(QStringLiteral("verticalProfileSeries"));
+    w.verticalProfileSeries->setPen(red);
+    w.verticalProfileSeries->setPointsVisible(true);
+    w.verticalProfileSeries->setMarkerSize(2);
+    chart2->addSeries(w.verticalProfileSeries);
+    w.verticalProfileDoseAxis = new QValueAxis;
+    w.verticalProfileDoseAxis->setReverse(true);
+    w.verticalProfileDoseAxis->setRange(0, 1);
+    w.verticalProfileDoseAxis->setTickCount(3);
+    w.verticalProfileDoseAxis->setLabelFormat(QStringLiteral("%.3g"));
+    w.verticalProfileLeftAxis = new QValueAxis;
+    w.verticalProfileLeftAxis->setRange(-18, 18);
+    w.verticalProfileLeftAxis->setVisible(false);
+    w.verticalProfilePositionAxis = new QValueAxis;
+    w.verticalProfilePositionAxis->setRange(-18, 18);
+    w.verticalProfilePositionAxis->setTickCount(7);
+    w.verticalProfilePositionAxis->setLabelFormat(QStringLiteral("%.0f"));
+    for (QValueAxis* a : {w.verticalProfileDoseAxis, w.verticalProfilePositionAxis}) a->setLabelsFont(style::arial(10));
+    chart2->addAxis(w.verticalProfileDoseAxis, Qt::AlignBottom);
+    chart2->addAxis(w.verticalProfileLeftAxis, Qt::AlignLeft);
+    chart2->addAxis(w.verticalProfilePositionAxis, Qt::AlignRight);
+    w.verticalProfileSeries->attachAxis(w.verticalProfileDoseAxis);
+    w.verticalProfileSeries->attachAxis(w.verticalProfilePositionAxis);
+    // The profile line is drawn over the plot area after each draw (paintVerticalProfile); the
     // series carries the points and the ranges, and would only show through at the plot's edge.
-    w.Series2->setVisible(false);
-    w.Chart2 = new ChartView(chart2, w.Panel14);
-    w.Chart2->setObjectName(QStringLiteral("Chart2"));
-    w.Chart2->setGeometry(9, 6, 168, 535);
-    w.Shape5 = shape(w.Chart2->viewport(), "Shape5", {0, 0, 139, 2}, Qt::blue);
+    w.verticalProfileSeries->setVisible(false);
+    w.verticalProfileChart = new ChartView(chart2, w.verticalProfilePanel);
+    w.verticalProfileChart->setObjectName(QStringLiteral("verticalProfileChart"));
+    w.verticalProfileChart->setGeometry(9, 6, 168, 535);
+    w.verticalProfileMarker =
+        shape(w.verticalProfileChart->viewport(), "verticalProfileMarker", {0, 0, 139, 2}, Qt::blue);
 }
 
 void MainWindow::createDataPage() {
-    QWidget* page = w.TabSheet2;
+    QWidget* page = w.dataPage;
+    createProgramPanel(page);
+    createHistogramPanel(page);
+    createEvaluationPanel(page);
+    createColourKeyPanel(page);
+}
+
+void MainWindow::createProgramPanel(QWidget* page) {
     const QFont h = style::heading();
+    w.programPanel = panel(page, "programPanel", {10, 10, 625, 356}, style::kTeal);
+    w.programHeading = label(w.programPanel, "programHeading", {10, 7}, h, Qt::white);
+    w.programGrid = grid(w.programPanel, "programGrid", {8, 30, 609, 280}, 2, 8);
+    w.programGrid->setColumnWidth(0, 130);
+    w.programGrid->setColumnWidth(6, 70);
+    w.programGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    w.programGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    w.loadStepButton = button(w.programPanel, "loadStepButton", {8, 320, 230, 27});
+    w.programFileCaption = label(w.programPanel, "programFileCaption", {250, 325}, h, Qt::white);
+    w.programFileEdit = edit(w.programPanel, "programFileEdit", {292, 322, 325, 23});
+}
 
-    w.Panel16 = panel(page, "Panel16", {10, 10, 625, 356}, style::kTeal);
-    w.Label34 = label(w.Panel16, "Label34", {10, 7}, h, Qt::white);
-    w.StringGrid2 = grid(w.Panel16, "StringGrid2", {8, 30, 609, 280}, 2, 8);
-    w.StringGrid2->setColumnWidth(0, 130);
-    w.StringGrid2->setColumnWidth(6, 70);
-    w.StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    w.StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    w.Button8 = button(w.Panel16, "Button8", {8, 320, 230, 27});
-    w.Label43 = label(w.Panel16, "Label43", {250, 325}, h, Qt::white);
-    w.Edit16 = edit(w.Panel16, "Edit16", {292, 322, 325, 23});
-
-    w.Panel19 = panel(page, "Panel19", {10, 10, 625, 356}, style::kTeal);
+void MainWindow::createHistogramPanel(QWidget* page) {
+    w.histogramPanel = panel(page, "histogramPanel", {10, 10, 625, 356}, style::kTeal);
     QChart* chart3 = plainChart();
     chart3->setBackgroundBrush(Qt::white);
     auto* bottom3 = new QValueAxis;
-    bottom3->setObjectName(QStringLiteral("Chart3Bottom"));
+    bottom3->setObjectName(QStringLiteral("histogramVolumeAxis"));
     bottom3->setRange(0, 100);
     auto* left3 = new QValueAxis;
-    left3->setObjectName(QStringLiteral("Chart3Left"));
+    left3->setObjectName(QStringLiteral("histogramDoseAxis"));
     chart3->addAxis(bottom3, Qt::AlignBottom);
     chart3->addAxis(left3, Qt::AlignLeft);
     for (int r = 0; r < 5; ++r) {
         auto* upper = new QLineSeries(chart3);
         auto* area = new QAreaSeries(upper);
-        area->setObjectName(QStringLiteral("Series%1").arg(3 + r));
+        area->setObjectName(QStringLiteral("histogramSeries%1").arg(r));
         area->setBrush(Qt::red);
         area->setPen(QPen(Qt::red));
         chart3->addSeries(area);
         area->attachAxis(bottom3);
         area->attachAxis(left3);
-        w.Series3to7[std::size_t(r)] = area;
+        w.histogramSeries[std::size_t(r)] = area;
     }
     auto* criterion = new QScatterSeries;
-    criterion->setObjectName(QStringLiteral("Series8"));
+    criterion->setObjectName(QStringLiteral("criterionPoint"));
     criterion->setColor(Qt::green);
     criterion->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     criterion->setMarkerSize(1);
     chart3->addSeries(criterion);
     criterion->attachAxis(bottom3);
     criterion->attachAxis(left3);
-    w.Series8 = criterion;
-    w.Chart3Bottom = bottom3;
-    w.Chart3Left = left3;
-    w.Chart3 = new ChartView(chart3, w.Panel19);
-    w.Chart3->setObjectName(QStringLiteral("Chart3"));
-    w.Chart3->setGeometry(15, 8, 595, 306);
-    w.Shape10 = shape(w.Chart3->viewport(), "Shape10", {0, 6, 2, 289}, Qt::black);
-    w.Shape11 = shape(w.Chart3->viewport(), "Shape11", {14, 0, 571, 2}, Qt::black);
-    w.Button20 = button(w.Panel19, "Button20", {275, 322, 75, 25});
+    w.criterionPoint = criterion;
+    w.histogramVolumeAxis = bottom3;
+    w.histogramDoseAxis = left3;
+    w.histogramChart = new ChartView(chart3, w.histogramPanel);
+    w.histogramChart->setObjectName(QStringLiteral("histogramChart"));
+    w.histogramChart->setGeometry(15, 8, 595, 306);
+    w.criterionVolumeLine = shape(w.histogramChart->viewport(), "criterionVolumeLine", {0, 6, 2, 289}, Qt::black);
+    w.criterionDoseLine = shape(w.histogramChart->viewport(), "criterionDoseLine", {14, 0, 571, 2}, Qt::black);
+    w.hideHistogramButton = button(w.histogramPanel, "hideHistogramButton", {275, 322, 75, 25});
     // The shown region's criterion and verdict, either side of the close button.
-    w.CriterionLabel = label(w.Panel19, "CriterionLabel", {15, 316}, style::arial(11, true), Qt::white);
-    w.CriterionLabel->setFixedSize(255, 36);
-    w.CriterionLabel->setWordWrap(true);
-    w.VerdictLabel = label(w.Panel19, "VerdictLabel", {358, 316}, style::arial(11, true), Qt::white);
-    w.VerdictLabel->setFixedSize(255, 36);
-    w.VerdictLabel->setWordWrap(true);
-    w.Panel19->hide();
+    w.criterionLabel = label(w.histogramPanel, "criterionLabel", {15, 316}, style::arial(11, true), Qt::white);
+    w.criterionLabel->setFixedSize(255, 36);
+    w.criterionLabel->setWordWrap(true);
+    w.verdictLabel = label(w.histogramPanel, "verdictLabel", {358, 316}, style::arial(11, true), Qt::white);
+    w.verdictLabel->setFixedSize(255, 36);
+    w.verdictLabel->setWordWrap(true);
+    w.histogramPanel->hide();
+}
 
-    w.Panel17 = panel(page, "Panel17", {10, 380, 625, 210}, style::kTeal);
-    w.Label35 = label(w.Panel17, "Label35", {10, 7}, h, Qt::white);
-    w.Mutasd = button(w.Panel17, "Mutasd", {415, 4, 200, 25});
-    w.StringGrid1 = grid(w.Panel17, "StringGrid1", {8, 34, 579, 150}, 6, 5);
-    w.StringGrid1->horizontalHeader()->setDefaultSectionSize(115);
-    w.StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    w.StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (QFrame* p : {w.Panel17, w.Panel19}) {
+void MainWindow::createEvaluationPanel(QWidget* page) {
+    const QFont h = style::heading();
+    w.evaluationPanel = panel(page, "evaluationPanel", {10, 380, 625, 210}, style::kTeal);
+    w.evaluationHeading = label(w.evaluationPanel, "evaluationHeading", {10, 7}, h, Qt::white);
+    w.showHistogramButton = button(w.evaluationPanel, "showHistogramButton", {415, 4, 200, 25});
+    w.evaluationGrid = grid(w.evaluationPanel, "evaluationGrid", {8, 34, 579, 150}, 6, 5);
+    w.evaluationGrid->horizontalHeader()->setDefaultSectionSize(115);
+    w.evaluationGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    w.evaluationGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (QFrame* p : {w.evaluationPanel, w.histogramPanel}) {
         p->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(p, &QWidget::customContextMenuRequested, this,
-                [this, p](const QPoint& at) { w.PopupMenu1->popup(p->mapToGlobal(at)); });
+                [this, p](const QPoint& at) { w.evaluationContextMenu->popup(p->mapToGlobal(at)); });
     }
+}
 
-    w.Panel18 = panel(page, "Panel18", {660, 10, 270, 420}, style::kTeal);
-    w.Label36 = label(w.Panel18, "Label36", {18, 7}, h, Qt::white);
-    w.Image7 = picture(w.Panel18, "Image7", {18, 32, 233, 232});
+void MainWindow::createColourKeyPanel(QWidget* page) {
+    const QFont h = style::heading();
+    w.colourKeyPanel = panel(page, "colourKeyPanel", {660, 10, 270, 420}, style::kTeal);
+    w.colourKeyHeading = label(w.colourKeyPanel, "colourKeyHeading", {18, 7}, h, Qt::white);
+    w.tissueKeyPicture = picture(w.colourKeyPanel, "tissueKeyPicture", {18, 32, 233, 232});
     // Tumours, organs at risk, other tissues and cavities, top to bottom.
     const int keyTop = 276;
-    w.Shape6 = shape(w.Panel18, "Shape6", {18, keyTop, 17, 17}, QColor(255, 127, 39));
-    w.Label37 = label(w.Panel18, "Label37", {44, keyTop}, h, Qt::white);
-    w.Shape7 = shape(w.Panel18, "Shape7", {18, keyTop + 30, 17, 17}, QColor(34, 177, 76));
-    w.Label38 = label(w.Panel18, "Label38", {44, keyTop + 30}, h, Qt::white);
-    w.Shape9 = shape(w.Panel18, "Shape9", {18, keyTop + 60, 17, 17}, QColor(128, 128, 128));
-    w.Label40 = label(w.Panel18, "Label40", {44, keyTop + 60}, h, Qt::white);
-    w.Shape8 = shape(w.Panel18, "Shape8", {18, keyTop + 90, 17, 17}, Qt::black);
-    w.Label39 = label(w.Panel18, "Label39", {44, keyTop + 90}, h, Qt::white);
+    w.tumourKeySwatch = shape(w.colourKeyPanel, "tumourKeySwatch", {18, keyTop, 17, 17}, kTumourColour);
+    w.tumourKeyLabel = label(w.colourKeyPanel, "tumourKeyLabel", {44, keyTop}, h, Qt::white);
+    w.organKeySwatch = shape(w.colourKeyPanel, "organKeySwatch", {18, keyTop + 30, 17, 17}, kOrganAtRiskColour);
+    w.organKeyLabel = label(w.colourKeyPanel, "organKeyLabel", {44, keyTop + 30}, h, Qt::white);
+    w.otherKeySwatch = shape(w.colourKeyPanel, "otherKeySwatch", {18, keyTop + 60, 17, 17}, kOtherTissueColour);
+    w.otherKeyLabel = label(w.colourKeyPanel, "otherKeyLabel", {44, keyTop + 60}, h, Qt::white);
+    w.cavityKeySwatch = shape(w.colourKeyPanel, "cavityKeySwatch", {18, keyTop + 90, 17, 17}, Qt::black);
+    w.cavityKeyLabel = label(w.colourKeyPanel, "cavityKeyLabel", {44, keyTop + 90}, h, Qt::white);
 }
 
 void MainWindow::createRightColumn(QWidget* client) {
+    w.rightColumn = panel(client, "rightColumn", {1208, 13, 233, 879}, style::kTeal);
+    createBeamPanel();
+    createIrradiationPanel();
+    createProgramCommands();
+    createEvaluationCommand();
+}
+
+void MainWindow::createBeamPanel() {
     const QFont h = style::heading();
-    w.Panel7 = panel(client, "Panel7", {1208, 13, 233, 879}, style::kTeal);
+    w.beamPanel = panel(w.rightColumn, "beamPanel", {4, 4, 225, 262}, style::kTeal);
+    w.beamHeading = label(w.beamPanel, "beamHeading", {10, 5}, h, Qt::white);
+    w.beamKindList = new ListBox(w.beamPanel);
+    w.beamKindList->setObjectName(QStringLiteral("beamKindList"));
+    w.beamKindList->setGeometry(8, 27, 209, 62);
+    w.beamKindList->setFont(style::arial(13, true));
+    w.slitCaption = label(w.beamPanel, "slitCaption", {10, 99}, h, Qt::white);
+    w.slitEdit = edit(w.beamPanel, "slitEdit", {90, 96, 40, 21});
+    w.slitUpDown = upDown(w.beamPanel, "slitUpDown", {131, 96, 17, 21}, 5, 30, 5);
+    w.slitUnit = label(w.beamPanel, "slitUnit", {154, 99}, h, Qt::white, QStringLiteral("mm"));
 
-    w.Panel10 = panel(w.Panel7, "Panel10", {4, 4, 225, 262}, style::kTeal);
-    w.Label19 = label(w.Panel10, "Label19", {10, 5}, h, Qt::white);
-    w.ListBox1 = new ListBox(w.Panel10);
-    w.ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    w.ListBox1->setGeometry(8, 27, 209, 62);
-    w.ListBox1->setFont(style::arial(13, true));
-    w.Label10 = label(w.Panel10, "Label10", {10, 99}, h, Qt::white);
-    w.Edit6 = edit(w.Panel10, "Edit6", {90, 96, 40, 21});
-    w.UpDown2 = upDown(w.Panel10, "UpDown2", {131, 96, 17, 21}, 5, 30, 5);
-    w.Label20 = label(w.Panel10, "Label20", {154, 99}, h, Qt::white, QStringLiteral("mm"));
-
-    w.Panel11 = panel(w.Panel10, "Panel11", {4, 124, 217, 134}, style::kTeal);
-    w.Label24 = label(w.Panel11, "Label24", {6, 5}, h, Qt::white);
-    w.ScrollBar3 = scrollBar(w.Panel11, "ScrollBar3", Qt::Horizontal, {6, 27, 205, 17}, 50, 240, 150, 10);
-    w.Edit10 = edit(w.Panel11, "Edit10", {6, 50, 50, 21});
-    w.Label25 = label(w.Panel11, "Label25", {60, 53}, h, Qt::white, QStringLiteral("MeV "));
+    w.protonPanel = panel(w.beamPanel, "protonPanel", {4, 124, 217, 134}, style::kTeal);
+    w.energyCaption = label(w.protonPanel, "energyCaption", {6, 5}, h, Qt::white);
+    w.energyBar = scrollBar(w.protonPanel, "energyBar", Qt::Horizontal, {6, 27, 205, 17}, 50, 240, 150, 10);
+    w.energyEdit = edit(w.protonPanel, "energyEdit", {6, 50, 50, 21});
+    w.energyUnit = label(w.protonPanel, "energyUnit", {60, 53}, h, Qt::white, QStringLiteral("MeV "));
     // The energy spread stays hidden: only a loaded program step sets it.
-    w.Label22 = label(w.Panel11, "Label22", {6, 78}, h, Qt::white);
-    w.Label23 = label(w.Panel11, "Label23", {6, 94}, h, Qt::white);
-    w.Edit11 = edit(w.Panel11, "Edit11", {6, 110, 30, 21});
-    w.UpDown4 = upDown(w.Panel11, "UpDown4", {37, 110, 17, 21}, 0, 4, 2);
-    w.Edit12 = edit(w.Panel11, "Edit12", {60, 110, 40, 21});
-    w.Label26 = label(w.Panel11, "Label26", {104, 113}, h, Qt::white, QStringLiteral("%"));
-    for (QWidget* hidden :
-         {static_cast<QWidget*>(w.Label22), static_cast<QWidget*>(w.Label23), static_cast<QWidget*>(w.Edit11),
-          static_cast<QWidget*>(w.UpDown4), static_cast<QWidget*>(w.Edit12), static_cast<QWidget*>(w.Label26)})
+    w.spreadCaption = label(w.protonPanel, "spreadCaption", {6, 78}, h, Qt::white);
+    w.spreadCaptionSecondLine = label(w.protonPanel, "spreadCaptionSecondLine", {6, 94}, h, Qt::white);
+    w.spreadStepEdit = edit(w.protonPanel, "spreadStepEdit", {6, 110, 30, 21});
+    w.spreadUpDown = upDown(w.protonPanel, "spreadUpDown", {37, 110, 17, 21}, 0, 4, 2);
+    w.spreadEdit = edit(w.protonPanel, "spreadEdit", {60, 110, 40, 21});
+    w.spreadUnit = label(w.protonPanel, "spreadUnit", {104, 113}, h, Qt::white, QStringLiteral("%"));
+    for (QWidget* hidden : {static_cast<QWidget*>(w.spreadCaption), static_cast<QWidget*>(w.spreadCaptionSecondLine),
+                            static_cast<QWidget*>(w.spreadStepEdit), static_cast<QWidget*>(w.spreadUpDown),
+                            static_cast<QWidget*>(w.spreadEdit), static_cast<QWidget*>(w.spreadUnit)})
         hidden->hide();
-    w.Panel11->hide();
+    w.protonPanel->hide();
+}
 
-    w.Panel9 = panel(w.Panel7, "Panel9", {4, 270, 225, 286}, style::kTeal);
-    w.Label41 = label(w.Panel9, "Label41", {10, 5}, h, Qt::white);
-    w.Label14 = label(w.Panel9, "Label14", {10, 31}, h, Qt::white);
-    w.Edit7 = edit(w.Panel9, "Edit7", {122, 28, 40, 21});
-    w.UpDown3 = upDown(w.Panel9, "UpDown3", {163, 28, 17, 21}, 0, 100, 0);
-    w.Label16 = label(w.Panel9, "Label16", {186, 31}, h, Qt::white);
-    w.Label15 = label(w.Panel9, "Label15", {10, 59}, h, Qt::white);
-    w.Edit8 = edit(w.Panel9, "Edit8", {122, 56, 40, 21});
-    w.Label17 = label(w.Panel9, "Label17", {186, 59}, h, Qt::white);
-    w.BitBtn1 = commandButton(w.Panel9, "BitBtn1", {8, 86, 209, 38});
-    w.Bevel1 = new QFrame(w.Panel9);
-    w.Bevel1->setObjectName(QStringLiteral("Bevel1"));
-    w.Bevel1->setGeometry(30, 131, 166, 149);
-    w.Bevel1->setFrameShape(QFrame::Box);
-    w.Bevel1->setFrameShadow(QFrame::Sunken);
-    w.Image5 = picture(w.Panel9, "Image5", {33, 135, 160, 141});
-    w.Image5->hide();
+void MainWindow::createIrradiationPanel() {
+    const QFont h = style::heading();
+    w.irradiationPanel = panel(w.rightColumn, "irradiationPanel", {4, 270, 225, 286}, style::kTeal);
+    w.irradiationHeading = label(w.irradiationPanel, "irradiationHeading", {10, 5}, h, Qt::white);
+    w.presetCaption = label(w.irradiationPanel, "presetCaption", {10, 31}, h, Qt::white);
+    w.presetEdit = edit(w.irradiationPanel, "presetEdit", {122, 28, 40, 21});
+    w.presetUpDown = upDown(w.irradiationPanel, "presetUpDown", {163, 28, 17, 21}, 0, 100, 0);
+    w.presetUnit = label(w.irradiationPanel, "presetUnit", {186, 31}, h, Qt::white);
+    w.timeLeftCaption = label(w.irradiationPanel, "timeLeftCaption", {10, 59}, h, Qt::white);
+    w.timeLeftEdit = edit(w.irradiationPanel, "timeLeftEdit", {122, 56, 40, 21});
+    w.timeLeftUnit = label(w.irradiationPanel, "timeLeftUnit", {186, 59}, h, Qt::white);
+    w.startIrradiationButton = commandButton(w.irradiationPanel, "startIrradiationButton", {8, 86, 209, 38});
+    w.warningFrame = new QFrame(w.irradiationPanel);
+    w.warningFrame->setObjectName(QStringLiteral("warningFrame"));
+    w.warningFrame->setGeometry(30, 131, 166, 149);
+    w.warningFrame->setFrameShape(QFrame::Box);
+    w.warningFrame->setFrameShadow(QFrame::Sunken);
+    w.warningPicture = picture(w.irradiationPanel, "warningPicture", {33, 135, 160, 141});
+    w.warningPicture->hide();
+}
 
-    w.Panel12 = panel(w.Panel7, "Panel12", {4, 560, 225, 232}, style::kTeal);
-    w.Label33 = label(w.Panel12, "Label33", {10, 5}, h, Qt::white);
-    w.Button4 = button(w.Panel12, "Button4", {8, 28, 209, 25});
-    w.Button3 = button(w.Panel12, "Button3", {8, 57, 209, 25});
-    w.BitBtn2 = commandButton(w.Panel12, "BitBtn2", {8, 86, 209, 38});
-    w.StopProgramButton = commandButton(w.Panel12, "StopProgramButton", w.BitBtn2->geometry());
-    w.StopProgramButton->hide();
-    w.Panel22 = panel(w.Panel12, "Panel22", {8, 130, 209, 94}, style::kTeal);
-    w.Label44 = label(w.Panel22, "Label44", {8, 5}, h, Qt::white);
-    w.Button7 = button(w.Panel22, "Button7", {6, 30, 197, 25});
-    w.Button6 = button(w.Panel22, "Button6", {6, 60, 197, 25});
+void MainWindow::createProgramCommands() {
+    const QFont h = style::heading();
+    w.programCommandsPanel = panel(w.rightColumn, "programCommandsPanel", {4, 560, 225, 232}, style::kTeal);
+    w.programCommandsHeading = label(w.programCommandsPanel, "programCommandsHeading", {10, 5}, h, Qt::white);
+    w.newProgramButton = button(w.programCommandsPanel, "newProgramButton", {8, 28, 209, 25});
+    w.addStepButton = button(w.programCommandsPanel, "addStepButton", {8, 57, 209, 25});
+    w.runProgramButton = commandButton(w.programCommandsPanel, "runProgramButton", {8, 86, 209, 38});
+    w.stopProgramButton = commandButton(w.programCommandsPanel, "stopProgramButton", w.runProgramButton->geometry());
+    w.stopProgramButton->hide();
+    w.selectedStepPanel = panel(w.programCommandsPanel, "selectedStepPanel", {8, 130, 209, 94}, style::kTeal);
+    w.selectedStepHeading = label(w.selectedStepPanel, "selectedStepHeading", {8, 5}, h, Qt::white);
+    w.modifyStepButton = button(w.selectedStepPanel, "modifyStepButton", {6, 30, 197, 25});
+    w.deleteStepButton = button(w.selectedStepPanel, "deleteStepButton", {6, 60, 197, 25});
+}
 
-    w.Panel20 = panel(w.Panel7, "Panel20", {4, 796, 225, 79}, style::kTeal);
-    w.BitBtn3 = commandButton(w.Panel20, "BitBtn3", {8, 14, 209, 50});
+void MainWindow::createEvaluationCommand() {
+    w.evaluationCommandPanel = panel(w.rightColumn, "evaluationCommandPanel", {4, 796, 225, 79}, style::kTeal);
+    w.evaluateButton = commandButton(w.evaluationCommandPanel, "evaluateButton", {8, 14, 209, 50});
 }
 
 }  // namespace beamlab

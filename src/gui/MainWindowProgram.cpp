@@ -32,29 +32,29 @@ QTableWidgetItem* headerCell(const QString& text) {
 }  // namespace
 
 void MainWindow::connectProgramHandlers() {
-    w.StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    w.programGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     setProgramGridRow(1);
-    connect(w.Button3, &QPushButton::clicked, this, &MainWindow::Button3Click);
-    connect(w.Button4, &QPushButton::clicked, this, &MainWindow::Button4Click);
-    connect(w.Button6, &QPushButton::clicked, this, &MainWindow::Button6Click);
-    connect(w.Button7, &QPushButton::clicked, this, &MainWindow::Button7Click);
-    connect(w.Button8, &QPushButton::clicked, this, &MainWindow::Button8Click);
-    connect(w.BitBtn2, &QPushButton::clicked, this, &MainWindow::Button10Click);
-    connect(w.StopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgramClick);
+    connect(w.addStepButton, &QPushButton::clicked, this, &MainWindow::addProgramStep);
+    connect(w.newProgramButton, &QPushButton::clicked, this, &MainWindow::newProgram);
+    connect(w.deleteStepButton, &QPushButton::clicked, this, &MainWindow::deleteSelectedStep);
+    connect(w.modifyStepButton, &QPushButton::clicked, this, &MainWindow::modifySelectedStep);
+    connect(w.loadStepButton, &QPushButton::clicked, this, &MainWindow::loadSelectedStep);
+    connect(w.runProgramButton, &QPushButton::clicked, this, &MainWindow::runProgram);
+    connect(w.stopProgramButton, &QPushButton::clicked, this, &MainWindow::stopProgram);
     m_stopShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopShortcut->setEnabled(false);
-    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgramClick);
-    connect(w.StringGrid2, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) { StringGrid2SelectCell(row, previousRow); });
-    connect(w.Load1, &QAction::triggered, this, &MainWindow::Load1Click);
-    connect(w.Saveas1, &QAction::triggered, this, &MainWindow::Saveas1Click);
+    connect(m_stopShortcut, &QShortcut::activated, this, &MainWindow::stopProgram);
+    connect(w.programGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) { onProgramRowSelected(row, previousRow); });
+    connect(w.loadProgramAction, &QAction::triggered, this, &MainWindow::loadProgramFile);
+    connect(w.saveProgramAction, &QAction::triggered, this, &MainWindow::saveProgramFile);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The grid
 
-void MainWindow::RefreshProgramGrid() {
-    QTableWidget* g = w.StringGrid2;
+void MainWindow::refreshProgramGrid() {
+    QTableWidget* g = w.programGrid;
     const int previousRow = g->currentRow();
     const std::vector<TProgramStep>& steps = m_sim->program().ProgramSteps();
     {
@@ -62,15 +62,15 @@ void MainWindow::RefreshProgramGrid() {
         g->clearContents();
         g->setRowCount(int(steps.size()) + 2);
         g->setColumnWidth(0, 130);
-        for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(161 + c)));
-        g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(168)));
+        for (int c = 0; c < 7; ++c) g->setItem(0, c, headerCell(text(TextId::ProgramColumnFirst + c)));
+        g->setItem(0, 7, headerCell(QStringLiteral("  ") + text(TextId::ProgramColumnTime)));
         fitProgramGridHeader();
         const double px = m_sim->beam().PixelSizeX();
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const TProgramStep& s = steps[k];
             const bool proton = s.BeamType == kProton;
             const QString cells[8] = {
-                s.BeamType >= 0 && s.BeamType <= 2 ? text(155 + s.BeamType) : QString(),
+                s.BeamType >= 0 && s.BeamType <= 2 ? text(TextId::BeamXray6 + s.BeamType) : QString(),
                 QString::fromStdString(CrossXText(s.CrossXPos, px)),
                 QString::fromStdString(CrossYText(s.CrossYPos, px)),
                 QString::fromStdString(AngleText(s.AnglePos)),
@@ -87,7 +87,7 @@ void MainWindow::RefreshProgramGrid() {
 
 void MainWindow::fitProgramGridHeader() {
     // A column is widened until its header shows whole ("EN-scatter" needs more than its 70 px).
-    QTableWidget* g = w.StringGrid2;
+    QTableWidget* g = w.programGrid;
     const int padding = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 4;
     for (int c = 0; c < g->columnCount(); ++c) {
         const QTableWidgetItem* header = g->item(0, c);
@@ -98,94 +98,93 @@ void MainWindow::fitProgramGridHeader() {
 }
 
 void MainWindow::setProgramGridRow(int row) {
-    const QSignalBlocker block(w.StringGrid2);
-    w.StringGrid2->setCurrentCell(row, 0);
+    const QSignalBlocker block(w.programGrid);
+    w.programGrid->setCurrentCell(row, 0);
 }
 
-void MainWindow::StringGrid2SelectCell(int row, int previousRow) {
+void MainWindow::onProgramRowSelected(int row, int previousRow) {
     if (row == 0) {  // the header row is fixed
         setProgramGridRow(std::max(previousRow, 1));
         return;
     }
-    const QTableWidgetItem* first = row > 0 ? w.StringGrid2->item(row, 0) : nullptr;
-    if (first && !first->text().isEmpty()) m_sim->selectStep(row - 1);
+    // The last row stays empty for the next step; only the rows above it hold steps.
+    if (row > 0 && row - 1 < int(m_sim->program().ProgramSteps().size())) m_sim->selectStep(row - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Step commands
 
-void MainWindow::Button3Click() {
+void MainWindow::addProgramStep() {
     if (!m_sim->addStep()) {
-        notice(m_sim->texts().textOf(183));
+        notice(m_sim->texts().textOf(TextId::NothingToAdd));
         return;
     }
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button4Click() {
+void MainWindow::newProgram() {
     if (!m_sim->program().ProgramSteps().empty()) {
-        if (!question(m_sim->texts().textOf(184))) return;
+        if (!question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
         m_sim->replaceProgram({});
     }
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button6Click() {
+void MainWindow::deleteSelectedStep() {
     if (m_sim->program().ProgramSteps().empty()) {
-        notice(m_sim->texts().textOf(186));
+        notice(m_sim->texts().textOf(TextId::NothingToDelete));
         return;
     }
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    const int index = w.StringGrid2->currentRow() - 1;
+    w.pages->setCurrentWidget(w.dataPage);
+    const int index = w.programGrid->currentRow() - 1;
     m_sim->selectStep(index);
     if (index < 0 || index >= int(m_sim->program().ProgramSteps().size())) return;  // the empty bottom row
-    if (!question(m_sim->texts().textOf(187))) return;
+    if (!question(m_sim->texts().textOf(TextId::DeleteStepQuestion))) return;
     m_sim->deleteStep(index);
-    RefreshProgramGrid();
+    refreshProgramGrid();
 }
 
-void MainWindow::Button7Click() {
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
+void MainWindow::modifySelectedStep() {
+    w.pages->setCurrentWidget(w.dataPage);
     if (m_sim->program().ProgramSteps().empty()) {
-        notice(m_sim->texts().textOf(189));
+        notice(m_sim->texts().textOf(TextId::NothingToModify));
         return;
     }
     // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
-    if (m_sim->program().SelectedStep() < 0 ||
-        m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
-        notice(m_sim->texts().textOf(523));
+    if (m_sim->program().SelectedStep() < 0 || m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
+        notice(m_sim->texts().textOf(TextId::NoStepSelected));
         return;
     }
-    if (!question(m_sim->texts().textOf(188))) return;
+    if (!question(m_sim->texts().textOf(TextId::ModifyStepQuestion))) return;
     m_sim->modifyStep(m_sim->program().SelectedStep());
-    RefreshProgramGrid();
+    refreshProgramGrid();
     setProgramGridRow(m_sim->program().SelectedStep() + 1);
 }
 
-void MainWindow::Button8Click() {
-    const int index = w.StringGrid2->currentRow() - 1;
+void MainWindow::loadSelectedStep() {
+    const int index = w.programGrid->currentRow() - 1;
     m_sim->selectStep(index);
     if (index >= 0 && index < int(m_sim->program().ProgramSteps().size()))
         LoadStep(TProgramStep(m_sim->program().ProgramSteps()[std::size_t(index)]));
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.pages->setCurrentWidget(w.roomPage);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Running
 
-void MainWindow::Button10Click() {
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+void MainWindow::runProgram() {
+    w.pages->setCurrentWidget(w.roomPage);
     if (m_sim->program().ProgramSteps().empty()) {
-        notice(m_sim->texts().textOf(185));
+        notice(m_sim->texts().textOf(TextId::ProgramEmpty));
         return;
     }
-    // No waiting here: each countdown's last tick continues the run (Timer2Timer), so the window
+    // No waiting here: each countdown's last tick continues the run (onCountdownTick), so the window
     // stays live and a replaced program or a closed window simply ends it.
-    if (m_sim->beginProgramRun()) m_timer2->start();
+    if (m_sim->beginProgramRun()) m_countdownTimer->start();
     syncControls();
 }
 
-void MainWindow::stopProgramClick() {
+void MainWindow::stopProgram() {
     m_sim->requestProgramStop();
     syncControls();
 }
@@ -193,9 +192,9 @@ void MainWindow::stopProgramClick() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-void MainWindow::Load1Click() {
-    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(184))) return;
-    const QString path = dialogs().openFileName(this, OpenDialog1.prepare(m_participantRoot, false));
+void MainWindow::loadProgramFile() {
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
+    const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
     const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
@@ -205,17 +204,17 @@ void MainWindow::Load1Click() {
     }
     m_sim->replaceProgram(file.steps);
     showProgramFileName(path);
-    RefreshProgramGrid();
+    refreshProgramGrid();
     syncControls();
 }
 
-void MainWindow::Saveas1Click() {
+void MainWindow::saveProgramFile() {
     if (m_sim->program().ProgramSteps().empty()) {
-        notice(m_sim->texts().textOf(185));
+        notice(m_sim->texts().textOf(TextId::ProgramEmpty));
         return;
     }
     const std::string folder = m_participantFolder.empty() ? m_participantRoot : m_participantFolder;
-    FileDialogRequest request = SaveDialog1.prepare(m_participantRoot, true);
+    FileDialogRequest request = saveProgramDialog.prepare(m_participantRoot, true);
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
@@ -228,10 +227,14 @@ void MainWindow::Saveas1Click() {
     showProgramFileName(path);
 }
 
-void MainWindow::showProgramFileName(const QString& path) {
+QString MainWindow::programFileLabel(const QString& path) const {
     // Relative to the folder the participants' folders lie in.
     const QString root = QString::fromStdString(m_participantRoot);
-    w.Edit16->setText(QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path));
+    return QStringLiteral("   ") + (path.startsWith(root) ? path.mid(root.size()) : path);
+}
+
+void MainWindow::showProgramFileName(const QString& path) {
+    w.programFileEdit->setText(programFileLabel(path));
 }
 
 }  // namespace beamlab

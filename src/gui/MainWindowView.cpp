@@ -25,7 +25,7 @@ QPoint qp(IntPoint p) {
 
 }  // namespace
 
-void MainWindow::DrawRoomView() {
+void MainWindow::paintRoomView() {
     const Simulation& sim = *m_sim;
     sim.renderView(m_viewPicture, m_legendPicture);
     m_viewImage = toImage(m_viewPicture);
@@ -37,16 +37,16 @@ void MainWindow::DrawRoomView() {
     const int cx = sim.beam().CrossX() - ViewGeometry::kLeft, cy = sim.beam().CrossY() - ViewGeometry::kTop;
     painter.drawLine(cx, 0, cx, m_viewImage.height());
     painter.drawLine(sim.beam().PatientOrigin().x, cy, m_viewImage.width(), cy);
-    if (sim.beam().beamHeadShown()) DrawBeamHead(painter);
+    if (sim.beam().beamHeadShown()) paintBeamHead(painter);
     painter.end();
 
-    DrawLegendLabels(m_legendImage);
-    w.Image3->setPicture(m_viewImage);
-    w.Image4->setPicture(m_legendImage);
+    paintLegendLabels(m_legendImage);
+    w.roomView->setPicture(m_viewImage);
+    w.legendPicture->setPicture(m_legendImage);
     m_shownViewRevision = sim.viewRevision();
 }
 
-void MainWindow::DrawBeamHead(QPainter& painter) const {
+void MainWindow::paintBeamHead(QPainter& painter) const {
     const BeamHead h = m_sim->beam().beamHead();
     QPen purple(style::kPurple, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(purple);
@@ -70,7 +70,7 @@ void MainWindow::DrawBeamHead(QPainter& painter) const {
     painter.drawLine(qp(h.rayStart), qp(h.S));
 }
 
-void MainWindow::DrawLegendLabels(QImage& legend) const {
+void MainWindow::paintLegendLabels(QImage& legend) const {
     if (!m_sim->legendLabelsShown()) return;
     QPainter painter(&legend);
     painter.setFont(style::arial(16, true));  // 12 point
@@ -84,7 +84,7 @@ void MainWindow::DrawLegendLabels(QImage& legend) const {
     }
 }
 
-void MainWindow::DrawAngleDial() {
+void MainWindow::paintAngleDial() {
     const double a = m_sim->beam().BeamAngleRad();
     m_dialImage = m_dialBase.copy();
     QPainter painter(&m_dialImage);
@@ -101,16 +101,16 @@ void MainWindow::DrawAngleDial() {
     at(23, 75, "90");
     at(65, 133, " 180");
     painter.end();
-    w.Image6->setPicture(m_dialImage);
+    w.angleDial->setPicture(m_dialImage);
     m_shownAngleRad = a;
 }
 
 void MainWindow::makeRotatedHeading() {
-    m_rotatedLabel = RotateBitmap90(CaptureLabel(*w.Label5));
+    m_rotatedLabel = RotateBitmap90(CaptureLabel(*w.crossYHeadingText));
     // Room for the whole caption, also when the heading is longer than the picture was designed for.
-    w.Image1->resize(std::max(25, m_rotatedLabel.width()), std::max(208, m_rotatedLabel.height()));
-    w.Image1->setPicture(m_rotatedLabel);
-    w.Label5->hide();
+    w.crossYHeading->resize(std::max(25, m_rotatedLabel.width()), std::max(208, m_rotatedLabel.height()));
+    w.crossYHeading->setPicture(m_rotatedLabel);
+    w.crossYHeadingText->hide();
 }
 
 }  // namespace beamlab

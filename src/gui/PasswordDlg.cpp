@@ -49,12 +49,12 @@ void PasswordDlg::showEvent(QShowEvent* event) {
 }
 
 void PasswordDlg::FormActivate() {
-    auto text = [this](int n) { return QString::fromStdString(m_textOf(n)); };
-    setWindowTitle(text(256));
-    m_label1->setText(text(257));
+    auto text = [this](TextId id) { return QString::fromStdString(m_textOf(id)); };
+    setWindowTitle(text(TextId::PasswordTitle));
+    m_label1->setText(text(TextId::PasswordPrompt));
     m_label1->adjustSize();
-    m_okBtn->setText(text(1));
-    m_cancelBtn->setText(text(2));
+    m_okBtn->setText(text(TextId::Ok));
+    m_cancelBtn->setText(text(TextId::Cancel));
     style::setBackground(this, QColor(0, 80, 80));
     m_password->setFocus();
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "core/data/TextId.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +15,7 @@ namespace beamlab {
 class PasswordDlg : public QDialog {
     Q_OBJECT
 public:
-    using TextLookup = std::function<std::string(int)>;
+    using TextLookup = std::function<std::string(TextId)>;
 
     explicit PasswordDlg(TextLookup textOf, QWidget* parent = nullptr);
 

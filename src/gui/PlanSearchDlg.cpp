@@ -9,10 +9,10 @@
 
 namespace beamlab {
 
-PlanSearchDlg::PlanSearchDlg(const planning::PlanOptions& start, std::function<QString(int)> text, QWidget* parent)
+PlanSearchDlg::PlanSearchDlg(const planning::PlanOptions& start, std::function<QString(TextId)> text, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("PlanSearchDlg"));
-    setWindowTitle(text(590));
+    setWindowTitle(text(TextId::PlanSearchTitle));
 
     m_steps = new QSpinBox(this);
     m_steps->setObjectName(QStringLiteral("MaxStepsBox"));
@@ -25,17 +25,17 @@ PlanSearchDlg::PlanSearchDlg(const planning::PlanOptions& start, std::function<Q
     auto* kinds = new QHBoxLayout;
     const char* names[] = {"Beam6MV", "Beam15MV", "BeamProton"};
     for (int k = 0; k < 3; ++k) {
-        m_kinds[std::size_t(k)] = new QCheckBox(text(155 + k), this);
+        m_kinds[std::size_t(k)] = new QCheckBox(text(TextId::BeamXray6 + k), this);
         m_kinds[std::size_t(k)]->setObjectName(QString::fromLatin1(names[k]));
         m_kinds[std::size_t(k)]->setChecked(start.beamKinds[std::size_t(k)]);
         kinds->addWidget(m_kinds[std::size_t(k)]);
     }
 
-    auto* ok = new QPushButton(text(1), this);
+    auto* ok = new QPushButton(text(TextId::Ok), this);
     ok->setObjectName(QStringLiteral("OkButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(text(2), this);
+    auto* cancel = new QPushButton(text(TextId::Cancel), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A search needs at least one beam kind.
@@ -50,9 +50,9 @@ PlanSearchDlg::PlanSearchDlg(const planning::PlanOptions& start, std::function<Q
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto* form = new QFormLayout(this);
-    form->addRow(text(591), m_steps);
-    form->addRow(text(592), kinds);
-    form->addRow(text(593), m_seconds);
+    form->addRow(text(TextId::MaxStepsLabel), m_steps);
+    form->addRow(text(TextId::BeamKindsLabel), kinds);
+    form->addRow(text(TextId::SearchTimeLabel), m_seconds);
     form->addRow(buttons);
 }
 

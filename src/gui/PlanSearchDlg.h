@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 
+#include "core/data/TextId.h"
 #include "core/planning/PlanOptions.h"
 
 class QCheckBox;
@@ -14,7 +15,7 @@ namespace beamlab {
 class PlanSearchDlg : public QDialog {
     Q_OBJECT
 public:
-    PlanSearchDlg(const planning::PlanOptions& start, std::function<QString(int)> text, QWidget* parent);
+    PlanSearchDlg(const planning::PlanOptions& start, std::function<QString(TextId)> text, QWidget* parent);
 
     /// The options with the dialog's choices put in.
     planning::PlanOptions options(planning::PlanOptions base) const;

@@ -41,16 +41,18 @@ QString fixed(double v, int decimals) {
 
 }  // namespace
 
-ScoringResultsDlg::ScoringResultsDlg(const std::vector<scoring::ProgramScore>& scores, std::function<QString(int)> text,
-                                     QWidget* parent)
+ScoringResultsDlg::ScoringResultsDlg(const std::vector<scoring::ProgramScore>& scores,
+                                     std::function<QString(TextId)> text, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ScoringResultsDlg"));
-    setWindowTitle(text(577));
+    setWindowTitle(text(TextId::RankingTitle));
     resize(1440, 360);
 
-    QStringList headers = {text(580), text(581), text(582), text(583), text(584), text(585)};
-    for (int r = 0; r < kRegionCount; ++r) headers << text(173 + r).trimmed() + QStringLiteral(" (Gy)");
-    headers << text(586);
+    QStringList headers = {text(TextId::RankColumn),        text(TextId::ParticipantColumn),
+                           text(TextId::ProgramFileColumn), text(TextId::CriteriaMetColumn),
+                           text(TextId::MarginColumn),      text(TextId::MinutesColumn)};
+    for (int r = 0; r < kRegionCount; ++r) headers << text(TextId::RegionFirst + r).trimmed() + QStringLiteral(" (Gy)");
+    headers << text(TextId::ErrorColumn);
     constexpr int kFirstRegionColumn = 6;
 
     m_table = new QTableWidget(int(scores.size()), int(headers.size()), this);
@@ -97,11 +99,11 @@ ScoringResultsDlg::ScoringResultsDlg(const std::vector<scoring::ProgramScore>& s
         if (const int index = scoreIndexOfRow(row); index >= 0) emit loadRequested(index);
     });
 
-    auto* hint = new QLabel(text(587), this);
-    auto* save = new QPushButton(text(578), this);
+    auto* hint = new QLabel(text(TextId::RankingHint), this);
+    auto* save = new QPushButton(text(TextId::SaveReport), this);
     save->setObjectName(QStringLiteral("SaveReportButton"));
     connect(save, &QPushButton::clicked, this, &ScoringResultsDlg::saveReportRequested);
-    auto* close = new QPushButton(text(579), this);
+    auto* close = new QPushButton(text(TextId::Close), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/data/TextId.h"
 #include "core/scoring/ProgramScore.h"
 
 class QPushButton;
@@ -15,7 +16,7 @@ namespace beamlab {
 class ScoringResultsDlg : public QDialog {
     Q_OBJECT
 public:
-    ScoringResultsDlg(const std::vector<scoring::ProgramScore>& scores, std::function<QString(int)> text,
+    ScoringResultsDlg(const std::vector<scoring::ProgramScore>& scores, std::function<QString(TextId)> text,
                       QWidget* parent);
 
     QTableWidget* table() const { return m_table; }

@@ -47,8 +47,8 @@ const QRect kPlot(58, 30, 520, 224);
 HistogramContent HistogramOf(const Evaluation& ev, int region, const TextTable& texts,
                              const std::array<std::pair<double, double>, 5>& criteria) {
     HistogramContent c;
-    c.title = fromUtf8(texts.textOf(173 + std::clamp(region, 0, 4)));
-    c.horizontalTitle = fromUtf8(texts.textOf(178));
+    c.title = fromUtf8(texts.textOf(TextId::RegionFirst + std::clamp(region, 0, 4)));
+    c.horizontalTitle = fromUtf8(texts.textOf(TextId::VolumePercentAxis));
     c.curve = ev.curves[std::size_t(std::clamp(region, 0, 4))];
     c.criterion = criteria[std::size_t(std::clamp(region, 0, 4))];
     return c;
@@ -149,9 +149,10 @@ QImage RenderHistogram(const HistogramContent& c) {
 
 std::array<std::array<QString, 5>, 6> EvaluationGridTexts(const Evaluation* ev, const TextTable& texts) {
     std::array<std::array<QString, 5>, 6> cells;
-    for (int col = 1; col <= 4; ++col) cells[0][std::size_t(col)] = fromUtf8(texts.textOf(168 + col));
+    for (int col = 1; col <= 4; ++col)
+        cells[0][std::size_t(col)] = fromUtf8(texts.textOf(TextId::StatisticsColumnFirst + (col - 1)));
     for (int r = 1; r <= 5; ++r) {
-        cells[std::size_t(r)][0] = fromUtf8(texts.textOf(172 + r));
+        cells[std::size_t(r)][0] = fromUtf8(texts.textOf(TextId::RegionFirst + (r - 1)));
         if (!ev) continue;
         const TRegionStats& s = ev->stats[std::size_t(r - 1)];
         const double values[4] = {s.Mean, s.StdDev, s.Min, s.Max};

@@ -34,7 +34,7 @@ TEST(FilterValidation, ReadsRowsUntilTheFirstFault) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->row, 2);
     EXPECT_EQ(err->column, 1);
-    EXPECT_EQ(err->text, 30);
+    EXPECT_EQ(err->text, TextId::EmptyField);
     EXPECT_EQ(grid[0].op, ">");
     EXPECT_EQ(conds[0].Op, FilterOp::Greater);
     EXPECT_EQ(conds[0].Value, 10);
@@ -46,15 +46,16 @@ TEST(FilterValidation, ReadsRowsUntilTheFirstFault) {
 TEST(FilterValidation, FaultsTable) {
     struct Case {
         FilterRowCells row;
-        int text, column;
+        TextId text;
+        int column;
         FilterOp opAfter;
         double valueAfter;
     };
     const Case cases[] = {
-        {{" >", "1"}, 31, 1, FilterOp::Greater, 7},  // a leading blank is not an operator
-        {{"x", "1"}, 31, 1, FilterOp::Greater, 7},
-        {{"=", "2,5"}, 29, 2, FilterOp::Equal, 7},  // the operator is taken, the value stays
-        {{"<", "-1"}, 29, 2, FilterOp::Less, 7},
+        {{" >", "1"}, TextId::AllowedOperators, 1, FilterOp::Greater, 7},  // a leading blank is not an operator
+        {{"x", "1"}, TextId::AllowedOperators, 1, FilterOp::Greater, 7},
+        {{"=", "2,5"}, TextId::InvalidNumber, 2, FilterOp::Equal, 7},  // the operator is taken, the value stays
+        {{"<", "-1"}, TextId::InvalidNumber, 2, FilterOp::Less, 7},
     };
     for (const Case& c : cases) {
         std::array<FilterCondition, 5> conds;

@@ -29,7 +29,7 @@ TEST(StartUp, StateMatchesTheControlsBeforeTheFirstField) {
     EXPECT_EQ(sim.beam().angleText(), "-90");
     EXPECT_EQ(sim.beam().visibilityText(), "0.3");
     EXPECT_EQ(sim.statusLine(), "      Irradiation beam");
-    EXPECT_EQ(sim.legendCaptionText(), 180);
+    EXPECT_EQ(sim.legendCaptionText(), TextId::DoseRateLegend);
     // From 300 px the head moves out in steps of 2 until it reaches the ring.
     EXPECT_EQ(sim.beam().SourceDistance(), 356.0);
     EXPECT_EQ(sim.beam().SourcePos(), (IntPoint{471 + 356 - 5, 388 - 5}));
@@ -224,7 +224,7 @@ TEST(ProgramList, AddModifyDeleteFollowTheSelectionRules) {
 TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
     auto sim = test::freshSimulation();
     sim->choosePatientDoseMode();
-    EXPECT_EQ(sim->legendCaptionText(), 525);
+    EXPECT_EQ(sim->legendCaptionText(), TextId::NoDoseYetLegend);
     EXPECT_FALSE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "The patient has no dose yet");
     sim->choosePlanningMode();
@@ -233,7 +233,7 @@ TEST(PatientDoseMode, SaysSoWhileThereIsNoDose) {
     ASSERT_TRUE(sim->startIrradiation());
     sim->countdownTick();
     sim->choosePatientDoseMode();
-    EXPECT_EQ(sim->legendCaptionText(), 133);
+    EXPECT_EQ(sim->legendCaptionText(), TextId::DoseLegend);
     EXPECT_TRUE(sim->legendLabelsShown());
     EXPECT_EQ(sim->statusLine(), "Dose distribution in patient");
 }

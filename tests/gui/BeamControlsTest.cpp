@@ -51,14 +51,14 @@ TEST_F(WindowTest, DraggingTheCrosshairRedrawsAndTheFieldFollowsAtTheEndOfTheScr
     const DoseGrid before = sim.beam().DoseRate();
     const QImage viewBefore = win.viewImage();
 
-    dragTo(win.widgets().ScrollBar1, 250);
-    EXPECT_EQ(win.widgets().Edit1->text(), "2");
+    dragTo(win.widgets().crossXBar, 250);
+    EXPECT_EQ(win.widgets().crossXEdit->text(), "2");
     EXPECT_EQ(sim.beam().CrossX(), 471 + 25);
     EXPECT_EQ(sim.beam().DoseRate(), before) << "dragging only redraws";
     EXPECT_NE(win.viewImage(), viewBefore);
     EXPECT_EQ(at(win.viewImage(), 471 + 25 - 5, 20), 0xFFFFFFu) << "the crosshair stands at the new place";
 
-    release(win.widgets().ScrollBar1);
+    release(win.widgets().crossXBar);
     EXPECT_NE(sim.beam().DoseRate(), before);
     auto replay = headless();
     replay->scrollCrossX(250, false);
@@ -70,11 +70,11 @@ TEST_F(WindowTest, DraggingTheCrosshairRedrawsAndTheFieldFollowsAtTheEndOfTheScr
 
 TEST_F(WindowTest, KeyboardStepEvaluatesWhenTheKeyIsReleased) {
     MainWindow& win = startAndTick();
-    ScrollBar* bar = win.widgets().ScrollBar2;
+    ScrollBar* bar = win.widgets().crossYBar;
     bar->setFocus();
     QTest::keyPress(bar, Qt::Key_Down);
     EXPECT_EQ(bar->value(), 226);
-    EXPECT_EQ(win.widgets().Edit2->text(), "-0.08");
+    EXPECT_EQ(win.widgets().crossYEdit->text(), "-0.08");
     const DoseGrid during = win.simulation().beam().DoseRate();
     QTest::keyRelease(bar, Qt::Key_Down);
     auto replay = headless();
@@ -87,13 +87,13 @@ TEST_F(WindowTest, KeyboardStepEvaluatesWhenTheKeyIsReleased) {
 
 TEST_F(WindowTest, CrosshairStaysWithinTheCircle) {
     MainWindow& win = startAndTick();
-    ScrollBar* x = win.widgets().ScrollBar1;
-    ScrollBar* y = win.widgets().ScrollBar2;
+    ScrollBar* x = win.widgets().crossXBar;
+    ScrollBar* y = win.widgets().crossYBar;
     // At the vertical centre the full 18 cm are allowed.
     dragTo(x, 0);
     release(x);
     EXPECT_EQ(x->value(), 0);
-    EXPECT_EQ(win.widgets().Edit1->text(), "-18");
+    EXPECT_EQ(win.widgets().crossXEdit->text(), "-18");
     dragTo(x, 225);
     release(x);
 
@@ -119,14 +119,14 @@ TEST_F(WindowTest, AngleShowsOnTheDialAtOnceAndInTheViewAtTheEnd) {
     const DoseGrid field = sim.beam().DoseRate();
     EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0u) << "needle to the right at the start";
 
-    dragTo(win.widgets().ScrollBar4, -90);
-    EXPECT_EQ(win.widgets().Edit3->text(), "0");
+    dragTo(win.widgets().angleBar, -90);
+    EXPECT_EQ(win.widgets().angleEdit->text(), "0");
     EXPECT_EQ(at(win.dialImage(), 85, 85 - 40), 0u) << "needle up";
     EXPECT_EQ(at(win.dialImage(), 85 + 40, 85), 0xFFFFFFu);
     EXPECT_EQ(win.viewImage(), view) << "the view waits for the end of the scroll";
     EXPECT_EQ(sim.beam().DoseRate(), field);
 
-    release(win.widgets().ScrollBar4);
+    release(win.widgets().angleBar);
     EXPECT_NE(win.viewImage(), view);
     EXPECT_LT(sim.beam().SourcePos().y, 388 - 5 - 300) << "source above the aim point";
     auto replay = headless();
@@ -175,11 +175,11 @@ TEST_F(WindowTest, ViewShowsPatientOverlayCrosshairAndBeamHead) {
 
 TEST_F(WindowTest, VisibilityBlendsTheOverlay) {
     MainWindow& win = startAndTick();
-    QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
-    EXPECT_EQ(win.widgets().Edit5->text(), "0.4");
+    QTest::mouseClick(win.widgets().visibilityUpDown->upButton(), Qt::LeftButton);
+    EXPECT_EQ(win.widgets().visibilityEdit->text(), "0.4");
     EXPECT_EQ(win.simulation().beam().Visibility(), 0.4);
-    for (int i = 0; i < 10; ++i) QTest::mouseClick(win.widgets().UpDown1->upButton(), Qt::LeftButton);
-    EXPECT_EQ(win.widgets().Edit5->text(), "1");
+    for (int i = 0; i < 10; ++i) QTest::mouseClick(win.widgets().visibilityUpDown->upButton(), Qt::LeftButton);
+    EXPECT_EQ(win.widgets().visibilityEdit->text(), "1");
     // Full visibility: the overlay replaces the patient picture.
     const Picture::Rgb c = win.simulation().DoseMap().pixel(10, 10);
     EXPECT_EQ(at(win.viewImage(), 233 + 10, 158 + 10), qRgb(c.r, c.g, c.b) & 0xFFFFFF);
@@ -188,17 +188,17 @@ TEST_F(WindowTest, VisibilityBlendsTheOverlay) {
 TEST_F(WindowTest, SlitChangeInPatientDoseModeReturnsToSetUp) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
-    w.RadioButton2->click();
+    w.patientDoseModeButton->click();
     ASSERT_FALSE(win.simulation().beam().controls().setupMode);
-    ASSERT_TRUE(w.Panel13->isVisible());
+    ASSERT_TRUE(w.horizontalProfilePanel->isVisible());
 
-    QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
-    EXPECT_EQ(w.Edit6->text(), "6");
+    QTest::mouseClick(w.slitUpDown->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w.slitEdit->text(), "6");
     EXPECT_EQ(win.simulation().beam().SlitWidth(), 6);
     EXPECT_EQ(win.simulation().beam().BeamHalfAngle(), 0.03);
-    EXPECT_TRUE(w.RadioButton1->isChecked());
-    EXPECT_FALSE(w.Panel13->isVisible());
-    EXPECT_EQ(w.Label21->text(), "Color codes (Gy/min)");
+    EXPECT_TRUE(w.planningModeButton->isChecked());
+    EXPECT_FALSE(w.horizontalProfilePanel->isVisible());
+    EXPECT_EQ(w.legendCaption->text(), "Color codes (Gy/min)");
     auto replay = headless();
     replay->choosePatientDoseMode();
     replay->setSlit(6);
@@ -206,32 +206,32 @@ TEST_F(WindowTest, SlitChangeInPatientDoseModeReturnsToSetUp) {
     EXPECT_EQ(win.simulation().beam().DoseRate(), replay->beam().DoseRate());
 
     // The slit stops at its ends: 30 mm at most.
-    for (int i = 0; i < 40; ++i) QTest::mouseClick(w.UpDown2->upButton(), Qt::LeftButton);
-    EXPECT_EQ(w.Edit6->text(), "30");
+    for (int i = 0; i < 40; ++i) QTest::mouseClick(w.slitUpDown->upButton(), Qt::LeftButton);
+    EXPECT_EQ(w.slitEdit->text(), "30");
 }
 
 TEST_F(WindowTest, ProtonBeamShowsItsPanelAndTheEnergyFollowsAtTheEndOfTheScroll) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
-    EXPECT_FALSE(w.Panel11->isVisible());
-    clickItem(w.ListBox1, 2);
-    EXPECT_TRUE(w.Panel11->isVisible());
-    EXPECT_EQ(w.Edit10->text(), "150");
+    EXPECT_FALSE(w.protonPanel->isVisible());
+    clickItem(w.beamKindList, 2);
+    EXPECT_TRUE(w.protonPanel->isVisible());
+    EXPECT_EQ(w.energyEdit->text(), "150");
     EXPECT_EQ(win.simulation().beam().BeamKind(), 2);
     const DoseGrid proton150 = win.simulation().beam().DoseRate();
 
-    dragTo(w.ScrollBar3, 200);
-    EXPECT_EQ(w.Edit10->text(), "200");
+    dragTo(w.energyBar, 200);
+    EXPECT_EQ(w.energyEdit->text(), "200");
     EXPECT_EQ(win.simulation().beam().DoseRate(), proton150);
-    release(w.ScrollBar3);
+    release(w.energyBar);
     auto replay = headless();
     replay->selectBeamKind(2);
     replay->setEnergyPos(200);
     replay->energyScrolled(true);
     EXPECT_EQ(win.simulation().beam().DoseRate(), replay->beam().DoseRate());
 
-    clickItem(w.ListBox1, 0);
-    EXPECT_FALSE(w.Panel11->isVisible());
+    clickItem(w.beamKindList, 0);
+    EXPECT_FALSE(w.protonPanel->isVisible());
     EXPECT_EQ(win.simulation().beam().BeamKind(), 0);
 }
 
@@ -239,10 +239,10 @@ TEST_F(WindowTest, LoadedStepShowsTheFieldTheEvalToolWrites) {
     MainWindow& win = startAndTick();
     const TProgramStep step{2, 260, 190, -120, 12, 175, 1, 0};
     win.LoadStep(step);
-    EXPECT_TRUE(win.widgets().Panel11->isVisible());
-    EXPECT_EQ(win.widgets().ScrollBar4->value(), -120);
-    EXPECT_EQ(win.widgets().Edit6->text(), "12");
-    EXPECT_EQ(win.widgets().Edit10->text(), "175");
+    EXPECT_TRUE(win.widgets().protonPanel->isVisible());
+    EXPECT_EQ(win.widgets().angleBar->value(), -120);
+    EXPECT_EQ(win.widgets().slitEdit->text(), "12");
+    EXPECT_EQ(win.widgets().energyEdit->text(), "175");
 
     const std::filesystem::path out = programFolder / "eval";
     std::ostringstream o, e;

@@ -42,16 +42,16 @@ protected:
         for (const TProgramStep& s :
              {TProgramStep{0, 225, 263, -90, 20, 150, 2, 3}, TProgramStep{2, 292, 170, 0, 30, 200, 2, 2}}) {
             win.LoadStep(s);
-            win.widgets().BitBtn1->click();
+            win.widgets().startIrradiationButton->click();
             tickUntilStopped(win);
         }
         return win;
     }
     /// The pixel of the chart view where the criterion point lies, from the plot area as laid out.
     static QPointF criterionPixel(const MainWindowWidgets& w, double volume, double dose) {
-        const QRect plot = w.Chart3->plotRect();
+        const QRect plot = w.histogramChart->plotRect();
         return {plot.left() + volume / 100 * plot.width(),
-                plot.top() + plot.height() * (1 - dose / w.Chart3Left->max())};
+                plot.top() + plot.height() * (1 - dose / w.histogramDoseAxis->max())};
     }
 };
 
@@ -59,18 +59,18 @@ TEST_F(EvaluationTest, EvaluationFillsTheGridFromTheCoreAndShowsTheFirstRegion) 
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
     // Before any dose: every value is 0.0 in ten characters, and no curve.
-    w.BitBtn3->click();
+    w.evaluateButton->click();
     for (int r = 1; r <= 5; ++r)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.StringGrid1->item(r, c)->text(), "       0.0");
-    for (QAreaSeries* s : w.Series3to7) EXPECT_EQ(s->upperSeries()->count(), 0);
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.evaluationGrid->item(r, c)->text(), "       0.0");
+    for (QAreaSeries* s : w.histogramSeries) EXPECT_EQ(s->upperSeries()->count(), 0);
     window.reset();
 
     MainWindow& dosed = irradiated();
     const MainWindowWidgets& d = dosed.widgets();
     const Simulation& sim = dosed.simulation();
-    d.BitBtn3->click();
+    d.evaluateButton->click();
     const Evaluation expected = EvaluateDose(sim.irradiation().PatientDose(), sim.filter().Regions());
-    const auto rows = gridTexts(*d.StringGrid1);
+    const auto rows = gridTexts(*d.evaluationGrid);
     EXPECT_EQ(rows[0], (std::vector<QString>{"", "Mean value (Gy)", "St. Dev.(Gy)", "Minimum (Gy)", "Maximum (Gy)"}));
     const char* names[] = {"Tumor#1", "Tumor#2", "OrganAtRisk#1", "OrganAtRisk#2", "Other tissue"};
     for (int r = 1; r <= 5; ++r) {
@@ -82,93 +82,93 @@ TEST_F(EvaluationTest, EvaluationFillsTheGridFromTheCoreAndShowsTheFirstRegion) 
                                         QString::fromStdString(formatFixed(s.Min, 10, 1)),
                                         QString::fromStdString(formatFixed(s.Max, 10, 1))}));
         // The region's curve is the core's.
-        const QAreaSeries* area = d.Series3to7[std::size_t(r - 1)];
+        const QAreaSeries* area = d.histogramSeries[std::size_t(r - 1)];
         const auto& curve = expected.curves[std::size_t(r - 1)];
         ASSERT_EQ(area->upperSeries()->count(), qsizetype(curve.size()));
         for (std::size_t k = 0; k < curve.size(); ++k)
             ASSERT_EQ(area->upperSeries()->at(qsizetype(k)), QPointF(curve[k].first, curve[k].second));
     }
     // The button brings the Data tab and the histogram of the selected row (the first).
-    EXPECT_EQ(d.PageControl1->currentWidget(), d.TabSheet2);
-    EXPECT_TRUE(d.Panel19->isVisible());
+    EXPECT_EQ(d.pages->currentWidget(), d.dataPage);
+    EXPECT_TRUE(d.histogramPanel->isVisible());
     EXPECT_EQ(dosed.shownRegion(), 1);
-    EXPECT_EQ(d.Chart3->chart()->title(), "Tumor#1");
+    EXPECT_EQ(d.histogramChart->chart()->title(), "Tumor#1");
 }
 
 TEST_F(EvaluationTest, RowShowsOnlyItsCurveWithTheCriterionLinesCrossingAtItsPoint) {
     MainWindow& win = irradiated();
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
-    w.BitBtn3->click();
+    w.evaluateButton->click();
 
-    clickRow(*w.StringGrid1, 3);
+    clickRow(*w.evaluationGrid, 3);
     EXPECT_EQ(win.shownRegion(), 3);
-    for (int r = 0; r < 5; ++r) EXPECT_EQ(w.Series3to7[std::size_t(r)]->isVisible(), r == 2) << r;
-    EXPECT_EQ(w.Series3to7[2]->objectName(), "Series5");
-    ASSERT_TRUE(w.Series8->isVisible());
-    ASSERT_EQ(w.Series8->count(), 1);
-    EXPECT_EQ(w.Series8->at(0), QPointF(90, 6));
-    EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
-    EXPECT_EQ(w.Chart3Left->min(), 0);
-    EXPECT_EQ(w.Chart3Left->max(),
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(w.histogramSeries[std::size_t(r)]->isVisible(), r == 2) << r;
+    EXPECT_EQ(w.histogramSeries[2]->objectName(), "histogramSeries2");
+    ASSERT_TRUE(w.criterionPoint->isVisible());
+    ASSERT_EQ(w.criterionPoint->count(), 1);
+    EXPECT_EQ(w.criterionPoint->at(0), QPointF(90, 6));
+    EXPECT_EQ(w.histogramChart->chart()->title(), "OrganAtRisk#1");
+    EXPECT_EQ(w.histogramDoseAxis->min(), 0);
+    EXPECT_EQ(w.histogramDoseAxis->max(),
               render::DoseAxisMaximum(render::HistogramOf(sim.evaluation().RegionEvaluation(), 2, sim.texts(),
                                                           sim.evaluation().DoseCriteria())));
-    EXPECT_EQ(w.Chart3Bottom->min(), 0);
-    EXPECT_EQ(w.Chart3Bottom->max(), 100);
-    EXPECT_EQ(w.Chart3Bottom->titleText(), "percent (%)");
-    EXPECT_EQ(w.Chart3Left->titleText(), "Gray (Gy)");
+    EXPECT_EQ(w.histogramVolumeAxis->min(), 0);
+    EXPECT_EQ(w.histogramVolumeAxis->max(), 100);
+    EXPECT_EQ(w.histogramVolumeAxis->titleText(), "percent (%)");
+    EXPECT_EQ(w.histogramDoseAxis->titleText(), "Gray (Gy)");
 
     // The vertical line's two pixels and the horizontal line's two pixels hold the criterion point.
     const QPointF p = criterionPixel(w, 90, 6);
-    EXPECT_NEAR(w.Shape10->x() + 1, p.x(), 1.5);
-    EXPECT_NEAR(w.Shape11->y() + 1, p.y(), 1.5);
-    EXPECT_EQ(w.Shape10->width(), 2);
-    EXPECT_EQ(w.Shape11->height(), 2);
-    EXPECT_TRUE(w.Shape10->geometry().intersects(w.Shape11->geometry()));
+    EXPECT_NEAR(w.criterionVolumeLine->x() + 1, p.x(), 1.5);
+    EXPECT_NEAR(w.criterionDoseLine->y() + 1, p.y(), 1.5);
+    EXPECT_EQ(w.criterionVolumeLine->width(), 2);
+    EXPECT_EQ(w.criterionDoseLine->height(), 2);
+    EXPECT_TRUE(w.criterionVolumeLine->geometry().intersects(w.criterionDoseLine->geometry()));
     // Both lines stay inside the plot, off the axes' labels and titles.
-    const QRect plot = w.Chart3->plotRect();
-    EXPECT_TRUE(plot.contains(w.Shape10->geometry())) << "vertical line beyond the plot";
-    EXPECT_TRUE(plot.contains(w.Shape11->geometry())) << "horizontal line beyond the plot";
-    EXPECT_EQ(w.Shape10->height(), plot.height());
-    EXPECT_EQ(w.Shape11->width(), plot.width());
+    const QRect plot = w.histogramChart->plotRect();
+    EXPECT_TRUE(plot.contains(w.criterionVolumeLine->geometry())) << "vertical line beyond the plot";
+    EXPECT_TRUE(plot.contains(w.criterionDoseLine->geometry())) << "horizontal line beyond the plot";
+    EXPECT_EQ(w.criterionVolumeLine->height(), plot.height());
+    EXPECT_EQ(w.criterionDoseLine->width(), plot.width());
     // And on the screen: black at the crossing, seen through the viewport.
-    const QImage shot = w.Chart3->grab().toImage();
-    const QPoint cross(w.Shape10->x(), w.Shape11->y());
-    EXPECT_EQ(shot.pixel(w.Chart3->viewport()->mapTo(w.Chart3, cross)) & 0xFFFFFF, 0u);
+    const QImage shot = w.histogramChart->grab().toImage();
+    const QPoint cross(w.criterionVolumeLine->x(), w.criterionDoseLine->y());
+    EXPECT_EQ(shot.pixel(w.histogramChart->viewport()->mapTo(w.histogramChart, cross)) & 0xFFFFFF, 0u);
 
     // Hide, then "Show distribution": the same region again.
-    w.Button20->click();
-    EXPECT_FALSE(w.Panel19->isVisible());
-    w.Mutasd->click();
-    EXPECT_TRUE(w.Panel19->isVisible());
+    w.hideHistogramButton->click();
+    EXPECT_FALSE(w.histogramPanel->isVisible());
+    w.showHistogramButton->click();
+    EXPECT_TRUE(w.histogramPanel->isVisible());
     EXPECT_EQ(win.shownRegion(), 3);
-    EXPECT_EQ(w.Chart3->chart()->title(), "OrganAtRisk#1");
+    EXPECT_EQ(w.histogramChart->chart()->title(), "OrganAtRisk#1");
 
     // The header row cannot be chosen.
-    clickRow(*w.StringGrid1, 0);
-    EXPECT_EQ(w.StringGrid1->currentRow(), 3);
+    clickRow(*w.evaluationGrid, 0);
+    EXPECT_EQ(w.evaluationGrid->currentRow(), 3);
 
     // New patient refreshes the shown curve: empty, the axis back to the criterion's scale.
     dialogs.questionAnswers = {true};
-    w.jbeteg1->trigger();
-    EXPECT_EQ(w.Series3to7[2]->upperSeries()->count(), 0);
-    EXPECT_EQ(w.Chart3Left->max(), 6);
-    EXPECT_NEAR(w.Shape11->y() + 1, criterionPixel(w, 90, 6).y(), 1.5);
+    w.newPatientAction->trigger();
+    EXPECT_EQ(w.histogramSeries[2]->upperSeries()->count(), 0);
+    EXPECT_EQ(w.histogramDoseAxis->max(), 6);
+    EXPECT_NEAR(w.criterionDoseLine->y() + 1, criterionPixel(w, 90, 6).y(), 1.5);
 }
 
 TEST_F(EvaluationTest, BeforeAnyEvaluationTheChartShowsOnlyTheCriterion) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    clickRow(*w.StringGrid1, 5);
-    EXPECT_TRUE(w.Panel19->isVisible());
-    EXPECT_EQ(w.Chart3->chart()->title(), "Other tissue");
-    EXPECT_EQ(w.Series8->at(0), QPointF(75, 12));
-    for (QAreaSeries* s : w.Series3to7) EXPECT_EQ(s->upperSeries()->count(), 0);
+    w.pages->setCurrentWidget(w.dataPage);
+    clickRow(*w.evaluationGrid, 5);
+    EXPECT_TRUE(w.histogramPanel->isVisible());
+    EXPECT_EQ(w.histogramChart->chart()->title(), "Other tissue");
+    EXPECT_EQ(w.criterionPoint->at(0), QPointF(75, 12));
+    for (QAreaSeries* s : w.histogramSeries) EXPECT_EQ(s->upperSeries()->count(), 0);
     // The dose axis of the saved picture: up to 12.5 Gy in steps of 2.5.
-    EXPECT_EQ(w.Chart3Left->max(), 12.5);
-    EXPECT_EQ(w.Chart3Left->tickInterval(), 2.5);
-    EXPECT_NEAR(w.Shape10->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
+    EXPECT_EQ(w.histogramDoseAxis->max(), 12.5);
+    EXPECT_EQ(w.histogramDoseAxis->tickInterval(), 2.5);
+    EXPECT_NEAR(w.criterionVolumeLine->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
 }
 
 class VerdictLineTest : public EvaluationTest, public ::testing::WithParamInterface<int> {};
@@ -193,21 +193,21 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     MainWindow& win = irradiated(GetParam());
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    clickRow(*w.StringGrid1, 1);
-    EXPECT_EQ(w.VerdictLabel->text(), QString::fromUtf8(words.notYet));
+    w.pages->setCurrentWidget(w.dataPage);
+    clickRow(*w.evaluationGrid, 1);
+    EXPECT_EQ(w.verdictLabel->text(), QString::fromUtf8(words.notYet));
 
-    w.BitBtn3->click();
+    w.evaluateButton->click();
     const auto expected = JudgeDose(sim.irradiation().PatientDose(), sim.filter().Regions());
     bool sawMet = false, sawFailed = false;
     for (int r = 1; r <= 5; ++r) {
-        clickRow(*w.StringGrid1, r);
+        clickRow(*w.evaluationGrid, r);
         const CriterionVerdict& v = expected[std::size_t(r - 1)];
         ASSERT_FALSE(v.empty);
         (v.met ? sawMet : sawFailed) = true;
         const QString margin = (v.margin > 0 ? "+" : "") + QString::number(v.margin, 'f', 3);
-        EXPECT_EQ(w.VerdictLabel->text(), QString::fromUtf8(v.met ? words.met : words.failed) + margin + " Gy") << r;
-        const QStringList criterion = w.CriterionLabel->text().split('\n');
+        EXPECT_EQ(w.verdictLabel->text(), QString::fromUtf8(v.met ? words.met : words.failed) + margin + " Gy") << r;
+        const QStringList criterion = w.criterionLabel->text().split('\n');
         ASSERT_EQ(criterion.size(), 2) << r;
         EXPECT_EQ(criterion[1], QString::fromUtf8(words.value) + QString::number(v.value, 'f', 3) + " Gy") << r;
         if (r == 1) {
@@ -218,11 +218,11 @@ TEST_P(VerdictLineTest, UnderTheHistogramStandTheShownRegionsCriterionValueAndVe
     }
     EXPECT_TRUE(sawMet && sawFailed) << "the fixture's dose meets some criteria and fails others";
     // The line follows a new evaluation of a changed dose without another click.
-    w.BitBtn1->click();
+    w.startIrradiationButton->click();
     tickUntilStopped(win);
-    w.BitBtn3->click();
+    w.evaluateButton->click();
     EXPECT_EQ(
-        w.CriterionLabel->text().split('\n').value(1),
+        w.criterionLabel->text().split('\n').value(1),
         QString::fromUtf8(words.value) + QString::number(sim.evaluation().RegionVerdicts()[4].value, 'f', 3) + " Gy");
 }
 
@@ -232,19 +232,19 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
     MainWindow& win = irradiated();
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
-    w.BitBtn3->click();
-    clickRow(*w.StringGrid1, 2);
-    w.Button20->click();
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.evaluateButton->click();
+    clickRow(*w.evaluationGrid, 2);
+    w.hideHistogramButton->click();
+    w.pages->setCurrentWidget(w.roomPage);
 
     const fs::path file = programFolder / "Anna" / "eval.jpg";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    w.Kirtkelsmentes1->trigger();
+    w.saveEvaluationAction->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].title, "Save as...");
     EXPECT_EQ(dialogs.fileRequests[0].filter, "Image files (*.jpg)|*.jpg|All files (*.*)|*.*");
     EXPECT_TRUE(dialogs.fileRequests[0].confirmOverwrite);
-    EXPECT_EQ(win.SaveDialog1.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+    EXPECT_EQ(win.saveProgramDialog.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
 
     const std::vector<unsigned char> bytes = fileBytes(file);
     const JpegHeader h = readJpegHeader(bytes);
@@ -259,44 +259,44 @@ TEST_F(EvaluationTest, SavedPictureIsTheSharedRenderingAsABaselineJpeg) {
                              &sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria())),
                          90));
     // The histogram shown before comes back, its panel visible.
-    EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
+    EXPECT_TRUE(w.histogramPanel->isVisibleTo(w.dataPage));
     EXPECT_EQ(win.shownRegion(), 2);
-    EXPECT_EQ(w.StringGrid1->currentRow(), 2);
-    EXPECT_EQ(w.Chart3->chart()->title(), "Tumor#2");
+    EXPECT_EQ(w.evaluationGrid->currentRow(), 2);
+    EXPECT_EQ(w.histogramChart->chart()->title(), "Tumor#2");
 }
 
 TEST_F(EvaluationTest, SavingBeforeAnyEvaluationShowsTheLastRegionAndCancelWritesNothing) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
     // Cancelled: nothing written, the program files' filter is back.
-    w.Histogramokmentsekpknt1->trigger();
+    w.saveHistogramsAction->trigger();
     EXPECT_EQ(dialogs.fileRequests.back().filter, "Image files (*.jpg)|*.jpg|All files (*.*)|*.*");
-    EXPECT_EQ(win.SaveDialog1.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
-    EXPECT_EQ(win.SaveDialog1.defaultSuffix, "sug");
-    EXPECT_FALSE(w.Panel19->isVisibleTo(w.TabSheet2));
+    EXPECT_EQ(win.saveProgramDialog.filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
+    EXPECT_EQ(win.saveProgramDialog.defaultSuffix, "sug");
+    EXPECT_FALSE(w.histogramPanel->isVisibleTo(w.dataPage));
 
     const fs::path file = programFolder / "Anna" / "empty.jpg";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    w.Histogramokmentsekpknt1->trigger();
+    w.saveHistogramsAction->trigger();
     EXPECT_EQ(fileBytes(file),
               EncodeJpeg(render::ToPicture(render::RenderEvaluationPicture(
                              nullptr, win.simulation().texts(), win.simulation().evaluation().DoseCriteria())),
                          90));
-    EXPECT_TRUE(w.Panel19->isVisibleTo(w.TabSheet2));
+    EXPECT_TRUE(w.histogramPanel->isVisibleTo(w.dataPage));
     EXPECT_EQ(win.shownRegion(), 5);
-    EXPECT_EQ(w.StringGrid1->currentRow(), 5);
+    EXPECT_EQ(w.evaluationGrid->currentRow(), 5);
     // Drawn while the Data tab was never shown: the lines still cross at the criterion once it is.
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    w.pages->setCurrentWidget(w.dataPage);
     settle();
-    EXPECT_NEAR(w.Shape10->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
-    EXPECT_NEAR(w.Shape11->y() + 1, criterionPixel(w, 75, 12).y(), 1.5);
+    EXPECT_NEAR(w.criterionVolumeLine->x() + 1, criterionPixel(w, 75, 12).x(), 1.5);
+    EXPECT_NEAR(w.criterionDoseLine->y() + 1, criterionPixel(w, 75, 12).y(), 1.5);
 }
 
 TEST_F(EvaluationTest, FailedPictureWriteIsReportedAndLeavesNoFile) {
     MainWindow& win = startAndTick();
     const fs::path file = programFolder / "Anna" / "missing" / "e.jpg";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    win.widgets().Kirtkelsmentes1->trigger();
+    win.widgets().saveEvaluationAction->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string())))
         << dialogs.shown.back().text.toStdString();
@@ -306,15 +306,15 @@ TEST_F(EvaluationTest, FailedPictureWriteIsReportedAndLeavesNoFile) {
 TEST_F(EvaluationTest, PopupMenuOfTheEvaluationPanelsOffersSaving) {
     MainWindow& win = startAndTick();
     const MainWindowWidgets& w = win.widgets();
-    EXPECT_EQ(w.Histogramokmentsekpknt1->text(), "Save histograms as picture");
-    EXPECT_EQ(w.PopupMenu1->actions(), QList<QAction*>{w.Histogramokmentsekpknt1});
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    for (QFrame* p : {w.Panel17, w.Panel19}) {
+    EXPECT_EQ(w.saveHistogramsAction->text(), "Save histograms as picture");
+    EXPECT_EQ(w.evaluationContextMenu->actions(), QList<QAction*>{w.saveHistogramsAction});
+    w.pages->setCurrentWidget(w.dataPage);
+    for (QFrame* p : {w.evaluationPanel, w.histogramPanel}) {
         p->show();
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), p->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(p, &event);
-        EXPECT_TRUE(w.PopupMenu1->isVisible()) << p->objectName().toStdString();
-        w.PopupMenu1->hide();
+        EXPECT_TRUE(w.evaluationContextMenu->isVisible()) << p->objectName().toStdString();
+        w.evaluationContextMenu->hide();
     }
 }
 

@@ -13,13 +13,13 @@ protected:
     MainWindow& irradiated() {
         MainWindow& win = startAndTick();
         win.LoadStep({0, 225, 263, -90, 20, 150, 2, 3});  // from above through tumour 1
-        win.widgets().BitBtn1->click();
+        win.widgets().startIrradiationButton->click();
         tickUntilStopped(win);
         win.activateWindow();
         settle();
         return win;
     }
-    QTableWidget& grid() { return *window->widgets().StringGrid3; }
+    QTableWidget& grid() { return *window->widgets().filterGrid; }
     void type(int row, int column, const QString& text) { grid().item(row, column)->setText(text); }
     /// Presses Enter in the grid, as the user does to confirm what was typed.
     void enter() {
@@ -59,7 +59,7 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     EXPECT_EQ(gridTexts(grid())[2], (std::vector<QString>{"OrganAtRisk#1", "=", " "}));
 
     // Nothing typed: "=" without a dose is no condition.
-    w.Button5->click();
+    w.showFilterButton->click();
     EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions());
 
     const Evaluation ev = EvaluateDose(sim.irradiation().PatientDose(), sim.filter().Regions());
@@ -67,9 +67,9 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     ASSERT_GT(ev.stats[0].Max, mean);
     type(0, 1, ">");
     type(0, 2, QString::number(mean, 'f', 3));
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    w.pages->setCurrentWidget(w.dataPage);
     const QImage view = win.viewImage();
-    w.Button5->click();
+    w.showFilterButton->click();
     std::array<FilterCondition, 5> expected;
     expected[0] = {FilterOp::Greater, QString::number(mean, 'f', 3).toDouble()};
     expectConditions(conditions(), expected);
@@ -78,18 +78,18 @@ TEST_F(FilterTest, ShowWhitensThePixelsThatMeetTheirConditionsAndNoPointsRemoves
     EXPECT_GT(count, 0);
     EXPECT_LT(count, ev.stats[0].Count);
     EXPECT_EQ(sim.filter().shownPatient(), marked);
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    EXPECT_EQ(w.pages->currentWidget(), w.roomPage);
     EXPECT_NE(win.viewImage(), view);
 
     // A second condition adds its marks to the first.
     type(4, 1, "<");
     type(4, 2, "0.01");
-    w.Button5->click();
+    w.showFilterButton->click();
     expected[4] = {FilterOp::Less, 0.01};
     MarkFilteredPixels(sim.irradiation().PatientDose(), sim.filter().Regions(), expected, marked);
     EXPECT_EQ(sim.filter().shownPatient(), marked);
 
-    w.Button9->click();
+    w.clearFilterButton->click();
     EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions());
 }
 
@@ -153,7 +153,7 @@ TEST_F(FilterTest, LeavingTheGridOrEnterInTheEditorValidates) {
     ASSERT_TRUE(gridHasFocus());
     type(0, 1, ">=");
     type(0, 2, "1e1");
-    w.Button9->setFocus();  // the focus leaves the grid for another control
+    w.clearFilterButton->setFocus();  // the focus leaves the grid for another control
     EXPECT_EQ(grid().item(0, 1)->text(), ">") << "the operator is cut to its first character";
     EXPECT_EQ(conditions()[0].Op, FilterOp::Greater);
     EXPECT_EQ(conditions()[0].Value, 10);

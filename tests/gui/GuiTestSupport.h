@@ -71,7 +71,7 @@ protected:
     /// Starts and takes the deferred first tick: the first field is shown.
     MainWindow& startAndTick(int language = 1, const QString& code = QStringLiteral("Anna")) {
         start(language, code);
-        EXPECT_TRUE(window->timer1()->tick());
+        EXPECT_TRUE(window->activationTimer()->tick());
         return *window;
     }
     static void settle() { QCoreApplication::processEvents(); }
@@ -89,7 +89,7 @@ private:
 
 /// Sets the time preset with the up-down's arrows, as a user does.
 inline void setPreset(MainWindow& win, int minutes) {
-    UpDown* u = win.widgets().UpDown3;
+    UpDown* u = win.widgets().presetUpDown;
     while (u->position() < minutes) QTest::mouseClick(u->upButton(), Qt::LeftButton);
     while (u->position() > minutes) QTest::mouseClick(u->downButton(), Qt::LeftButton);
 }
@@ -97,13 +97,13 @@ inline void setPreset(MainWindow& win, int minutes) {
 /// Sets the beam controls to a step's set-up and time, then presses "Add step".
 inline void addStep(MainWindow& win, const TProgramStep& step) {
     win.LoadStep(step);
-    win.widgets().Button3->click();
+    win.widgets().addStepButton->click();
 }
 
-/// Ticks Timer2 until it stops; the number of ticks it took.
+/// Ticks CountdownTimer until it stops; the number of ticks it took.
 inline int tickUntilStopped(MainWindow& win, int limit = 500) {
     int ticks = 0;
-    while (ticks < limit && win.timer2()->tick()) ++ticks;
+    while (ticks < limit && win.countdownTimer()->tick()) ++ticks;
     return ticks;
 }
 

@@ -46,23 +46,25 @@ TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {
 
     EXPECT_EQ(win.windowTitle(), QString::fromStdString(prefix) + e.titleSuffix);
     EXPECT_EQ(win.simulation().JuryMode(), e.juryMode);
-    EXPECT_EQ(w.Zsri1->menuAction()->isVisible(), e.juryMenus);
-    EXPECT_EQ(w.File1->menuAction()->isVisible(), !e.juryMenus);
-    EXPECT_EQ(w.jbeteg1->isVisible(), !e.juryMenus);
-    for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7}) EXPECT_EQ(b->isHidden(), e.juryMenus);
-    for (QPushButton* b : {w.Button4, w.BitBtn2, w.Button8, w.BitBtn3}) EXPECT_FALSE(b->isHidden());
+    EXPECT_EQ(w.juryMenu->menuAction()->isVisible(), e.juryMenus);
+    EXPECT_EQ(w.fileMenu->menuAction()->isVisible(), !e.juryMenus);
+    EXPECT_EQ(w.newPatientAction->isVisible(), !e.juryMenus);
+    for (QPushButton* b : {w.startIrradiationButton, w.addStepButton, w.deleteStepButton, w.modifyStepButton})
+        EXPECT_EQ(b->isHidden(), e.juryMenus);
+    for (QPushButton* b : {w.newProgramButton, w.runProgramButton, w.loadStepButton, w.evaluateButton})
+        EXPECT_FALSE(b->isHidden());
 
     const std::string programDir = FolderWithSeparator(programFolder);
     EXPECT_EQ(win.programFolder(), programDir);
     std::set<fs::path> expectedEntries = {"beamlab.ini"};
     if (e.juryMenus) {
         EXPECT_EQ(win.participantFolder(), "");
-        EXPECT_EQ(win.OpenDialog1.initialFolder.toStdString(), programDir);
+        EXPECT_EQ(win.openProgramDialog.initialFolder.toStdString(), programDir);
     } else {
         const std::string folder = e.folder.empty() ? programDir : programDir + e.folder + "/";
         EXPECT_EQ(win.participantFolder(), folder);
-        EXPECT_EQ(win.OpenDialog1.initialFolder.toStdString(), folder);
-        EXPECT_EQ(win.SaveDialog1.initialFolder.toStdString(), folder);
+        EXPECT_EQ(win.openProgramDialog.initialFolder.toStdString(), folder);
+        EXPECT_EQ(win.saveProgramDialog.initialFolder.toStdString(), folder);
         if (!e.folder.empty()) expectedEntries.insert(e.folder);
     }
     // Files go to the folders the dialogs are given; the process's working folder stays.
@@ -107,7 +109,7 @@ TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHo
             MainWindow& win = start(1, QString::fromLatin1(code));
             EXPECT_FALSE(win.identification().juryAccess) << code;
             EXPECT_FALSE(win.simulation().JuryMode()) << code;
-            EXPECT_FALSE(win.widgets().Zsri1->menuAction()->isVisible()) << code;
+            EXPECT_FALSE(win.widgets().juryMenu->menuAction()->isVisible()) << code;
             ASSERT_FALSE(dialogs.shown.empty());
             const auto& message = dialogs.shown.back();
             EXPECT_EQ(message.kind, "notice");
@@ -172,7 +174,7 @@ TEST_F(WindowTest, ReadOnlyProgramFolderPutsParticipantsInTheDataFolder) {
     EXPECT_EQ(win.participantRoot(), root);
     EXPECT_EQ(win.participantFolder(), root + "Anna/");
     EXPECT_TRUE(fs::is_directory(dataFolder / "Anna"));
-    EXPECT_EQ(win.SaveDialog1.initialFolder.toStdString(), root + "Anna/");
+    EXPECT_EQ(win.saveProgramDialog.initialFolder.toStdString(), root + "Anna/");
     EXPECT_TRUE(win.windowTitle().endsWith(QString::fromStdString(root))) << win.windowTitle().toStdString();
     EXPECT_EQ(entries(programFolder), before) << "nothing is written into a read-only program folder";
     for (const auto& s : dialogs.shown) EXPECT_NE(s.kind, "notice") << s.text.toStdString();
@@ -180,10 +182,10 @@ TEST_F(WindowTest, ReadOnlyProgramFolderPutsParticipantsInTheDataFolder) {
     // A program saved by the participant lands in the data folder and is shown relative to it.
     win.simulation().replaceProgram({TProgramStep{}});
     dialogs.fileAnswers = {QString::fromStdString(root + "Anna/01.sug")};
-    win.widgets().Saveas1->trigger();
+    win.widgets().saveProgramAction->trigger();
     EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), root + "Anna/");
     EXPECT_TRUE(fs::exists(dataFolder / "Anna" / "01.sug"));
-    EXPECT_EQ(win.widgets().Edit16->text(), QStringLiteral("   Anna/01.sug"));
+    EXPECT_EQ(win.widgets().programFileEdit->text(), QStringLiteral("   Anna/01.sug"));
 }
 
 TEST_F(WindowTest, DataFolderThatCannotBeMadeIsReported) {

@@ -33,7 +33,7 @@ DoseGrid afterMinutes(const DoseGrid& before, const DoseGrid& field, int minutes
 
 struct Countdown {
     int preset;
-    std::vector<QString> timeLeftAfterTicks;  // Edit8 after each tick, until the countdown ends
+    std::vector<QString> timeLeftAfterTicks;  // timeLeftEdit after each tick, until the countdown ends
 };
 
 void PrintTo(const Countdown& c, std::ostream* os) {
@@ -49,44 +49,44 @@ TEST_P(CountdownTest, OneMinuteASecondAddsTheFrozenField) {
     const Simulation& sim = win.simulation();
     win.LoadStep({0, 240, 210, -30, 10, 150, 2, 0});
     setPreset(win, c.preset);
-    EXPECT_EQ(w.Edit7->text(), QString::number(c.preset));
+    EXPECT_EQ(w.presetEdit->text(), QString::number(c.preset));
     // Marks of the filter ("other tissue = 0 Gy" whitens it all) must not reach the frozen field.
-    w.StringGrid3->item(4, 2)->setText(QStringLiteral("0"));
-    w.Button5->click();
+    w.filterGrid->item(4, 2)->setText(QStringLiteral("0"));
+    w.showFilterButton->click();
     ASSERT_NE(sim.filter().shownPatient(), sim.filter().Regions());
     const DoseGrid before = sim.irradiation().PatientDose();
 
-    w.BitBtn1->click();
-    EXPECT_EQ(w.Edit8->text(), QString::number(c.preset));
+    w.startIrradiationButton->click();
+    EXPECT_EQ(w.timeLeftEdit->text(), QString::number(c.preset));
     if (c.preset == 0) {
         EXPECT_FALSE(sim.irradiation().IrradiationRunning());
-        EXPECT_FALSE(win.timer2()->isActive());
-        EXPECT_TRUE(w.Image5->isHidden());
+        EXPECT_FALSE(win.countdownTimer()->isActive());
+        EXPECT_TRUE(w.warningPicture->isHidden());
         EXPECT_EQ(sim.irradiation().PatientDose(), before);
         return;
     }
     EXPECT_TRUE(sim.irradiation().IrradiationRunning());
-    EXPECT_TRUE(win.timer2()->isActive());
-    EXPECT_EQ(win.timer2()->interval(), 1000);
-    EXPECT_FALSE(w.Image5->isHidden());
-    EXPECT_EQ(w.Image5->picture().size(), QSize(160, 141));
+    EXPECT_TRUE(win.countdownTimer()->isActive());
+    EXPECT_EQ(win.countdownTimer()->interval(), 1000);
+    EXPECT_FALSE(w.warningPicture->isHidden());
+    EXPECT_EQ(w.warningPicture->picture().size(), QSize(160, 141));
     // The lock writes 5 blanks, the evaluation that follows at the start 6.
-    EXPECT_EQ(w.Edit9->text(), "      IRRADIATION");
+    EXPECT_EQ(w.statusEdit->text(), "      IRRADIATION");
     EXPECT_EQ(sim.filter().shownPatient(), sim.filter().Regions()) << "the start removes the filter's marks";
     const DoseGrid field = sim.irradiation().AppliedDoseRate();
     EXPECT_EQ(field, sim.beam().DoseRate());
 
     for (std::size_t t = 0; t < c.timeLeftAfterTicks.size(); ++t) {
-        ASSERT_TRUE(win.timer2()->tick());
-        EXPECT_EQ(w.Edit8->text(), c.timeLeftAfterTicks[t]) << "tick " << t + 1;
+        ASSERT_TRUE(win.countdownTimer()->tick());
+        EXPECT_EQ(w.timeLeftEdit->text(), c.timeLeftAfterTicks[t]) << "tick " << t + 1;
         const bool last = t + 1 == c.timeLeftAfterTicks.size();
         EXPECT_EQ(sim.irradiation().IrradiationRunning(), !last);
-        EXPECT_EQ(win.timer2()->isActive(), !last);
-        EXPECT_EQ(w.Image5->isHidden(), last);
+        EXPECT_EQ(win.countdownTimer()->isActive(), !last);
+        EXPECT_EQ(w.warningPicture->isHidden(), last);
     }
     EXPECT_EQ(sim.irradiation().PatientDose(), afterMinutes(before, field, c.preset, false));
-    EXPECT_EQ(w.Edit9->text(), "       Irradiation beam");
-    EXPECT_EQ(w.Edit7->text(), QString::number(c.preset)) << "the preset stays for the next irradiation";
+    EXPECT_EQ(w.statusEdit->text(), "       Irradiation beam");
+    EXPECT_EQ(w.presetEdit->text(), QString::number(c.preset)) << "the preset stays for the next irradiation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presets, CountdownTest,
@@ -100,32 +100,50 @@ TEST_F(WindowTest, CountdownLocksExactlyTheSetUpControlsAndUnlocksAtItsEnd) {
     const MainWindowWidgets& w = win.widgets();
     const std::set<QString> idle = disabledControls(win);
     setPreset(win, 2);
-    w.BitBtn1->click();
+    w.startIrradiationButton->click();
 
     std::set<QString> locked = disabledControls(win);
     for (const QString& name : idle) locked.erase(name);
-    EXPECT_EQ(locked, (std::set<QString>{"BitBtn1",      "UpDown3",    "UpDown2", "ScrollBar1", "ScrollBar2",
-                                         "ScrollBar4",   "Saveas1",    "Load1",   "jbeteg1",    "RadioButton1",
-                                         "RadioButton2", "ListBox1",   "Button4", "Button3",    "Button6",
-                                         "BitBtn2",      "ScrollBar3", "UpDown4", "Button7",    "BitBtn3"}));
+    EXPECT_EQ(locked, (std::set<QString>{"startIrradiationButton",
+                                         "presetUpDown",
+                                         "slitUpDown",
+                                         "crossXBar",
+                                         "crossYBar",
+                                         "angleBar",
+                                         "saveProgramAction",
+                                         "loadProgramAction",
+                                         "newPatientAction",
+                                         "planningModeButton",
+                                         "patientDoseModeButton",
+                                         "beamKindList",
+                                         "newProgramButton",
+                                         "addStepButton",
+                                         "deleteStepButton",
+                                         "runProgramButton",
+                                         "energyBar",
+                                         "spreadUpDown",
+                                         "modifyStepButton",
+                                         "evaluateButton"}));
     // What stays usable: visibility, tabs, load selected step, the filter, saving the evaluation.
-    for (QWidget* c : std::initializer_list<QWidget*>{w.UpDown1, w.PageControl1, w.Button8, w.StringGrid3, w.Button5,
-                                                      w.Button9, w.Mutasd, w.StringGrid1, w.StringGrid2})
+    for (QWidget* c : std::initializer_list<QWidget*>{w.visibilityUpDown, w.pages, w.loadStepButton, w.filterGrid,
+                                                      w.showFilterButton, w.clearFilterButton, w.showHistogramButton,
+                                                      w.evaluationGrid, w.programGrid})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    for (QAction* a : {w.Betlts1, w.Kirtkelsmentes1, w.Histogramokmentsekpknt1, w.Vge1, w.Vge2, w.Nvjjegy1})
+    for (QAction* a : {w.juryLoadProgramAction, w.saveEvaluationAction, w.saveHistogramsAction, w.exitAction,
+                       w.menuBarExitAction, w.aboutAction})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 
     // Tabs and visibility redraw during the countdown without touching the dose being added.
     const DoseGrid field = win.simulation().irradiation().AppliedDoseRate();
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    QTest::mouseClick(w.UpDown1->upButton(), Qt::LeftButton);
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.pages->setCurrentWidget(w.dataPage);
+    QTest::mouseClick(w.visibilityUpDown->upButton(), Qt::LeftButton);
+    w.pages->setCurrentWidget(w.roomPage);
     EXPECT_EQ(win.simulation().irradiation().AppliedDoseRate(), field);
-    EXPECT_EQ(w.Edit9->text(), "      IRRADIATION");
+    EXPECT_EQ(w.statusEdit->text(), "      IRRADIATION");
 
     EXPECT_EQ(tickUntilStopped(win), 2);
     EXPECT_EQ(disabledControls(win), idle);
-    EXPECT_TRUE(w.BitBtn1->isEnabled());
+    EXPECT_TRUE(w.startIrradiationButton->isEnabled());
 }
 
 TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
@@ -133,17 +151,17 @@ TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
     const MainWindowWidgets& w = win.widgets();
     const Simulation& sim = win.simulation();
     addStep(win, {0, 225, 225, 0, 5, 150, 2, 2});
-    w.BitBtn1->click();
+    w.startIrradiationButton->click();
     tickUntilStopped(win);
-    w.BitBtn3->click();
-    ASSERT_NE(w.StringGrid1->item(5, 1)->text(), "       0.0");
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
-    const auto program = gridTexts(*w.StringGrid2);
+    w.evaluateButton->click();
+    ASSERT_NE(w.evaluationGrid->item(5, 1)->text(), "       0.0");
+    w.pages->setCurrentWidget(w.roomPage);
+    const auto program = gridTexts(*w.programGrid);
     const DoseGrid applied = sim.irradiation().AppliedDoseRate();
 
     // No: nothing changes.
     dialogs.questionAnswers = {false};
-    w.jbeteg1->trigger();
+    w.newPatientAction->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "question");
     EXPECT_EQ(dialogs.shown.back().caption, "*** CONFIRMATION ***");
     EXPECT_EQ(dialogs.shown.back().text,
@@ -151,27 +169,27 @@ TEST_F(WindowTest, NewPatientClearsTheDoseKeepsTheProgramAndTheTab) {
     EXPECT_NE(sim.irradiation().PatientDose(), DoseGrid());
 
     dialogs.questionAnswers = {true};
-    w.jbeteg1->trigger();
+    w.newPatientAction->trigger();
     EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
     for (int r = 1; r <= 5; ++r)
-        for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.StringGrid1->item(r, c)->text(), "       0.0") << r << "," << c;
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1) << "the evaluation runs without bringing the Data tab";
-    EXPECT_EQ(gridTexts(*w.StringGrid2), program);
+        for (int c = 1; c <= 4; ++c) EXPECT_EQ(w.evaluationGrid->item(r, c)->text(), "       0.0") << r << "," << c;
+    EXPECT_EQ(w.pages->currentWidget(), w.roomPage) << "the evaluation runs without bringing the Data tab";
+    EXPECT_EQ(gridTexts(*w.programGrid), program);
     EXPECT_EQ(sim.program().ProgramSteps().size(), 1u);
     EXPECT_EQ(sim.irradiation().AppliedDoseRate(), applied);
-    EXPECT_EQ(w.Edit7->text(), "2");
-    EXPECT_TRUE(w.RadioButton1->isChecked());
+    EXPECT_EQ(w.presetEdit->text(), "2");
+    EXPECT_TRUE(w.planningModeButton->isChecked());
 }
 
 TEST_F(WindowTest, ClosingDuringACountdownStopsIt) {
     MainWindow& win = startAndTick();
     setPreset(win, 5);
-    win.widgets().BitBtn1->click();
-    ASSERT_TRUE(win.timer2()->tick());
+    win.widgets().startIrradiationButton->click();
+    ASSERT_TRUE(win.countdownTimer()->tick());
     dialogs.questionAnswers = {true};
     win.close();
-    EXPECT_FALSE(win.timer2()->isActive());
-    EXPECT_FALSE(win.timer2()->tick());
+    EXPECT_FALSE(win.countdownTimer()->isActive());
+    EXPECT_FALSE(win.countdownTimer()->tick());
     window.reset();  // destroying the window in the middle of the countdown is clean
 }
 

@@ -42,16 +42,17 @@ protected:
     void juryLoad(const fs::path& file, bool confirmOverwrite = false) {
         if (confirmOverwrite) dialogs.questionAnswers.push_back(true);
         dialogs.fileAnswers = {QString::fromStdString(file.string())};
-        window->widgets().Betlts1->trigger();
+        window->widgets().juryLoadProgramAction->trigger();
     }
     static void expectParticipantButtonsHidden(const MainWindowWidgets& w) {
-        for (QPushButton* b : {w.BitBtn1, w.Button3, w.Button6, w.Button7})
+        for (QPushButton* b : {w.startIrradiationButton, w.addStepButton, w.deleteStepButton, w.modifyStepButton})
             EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
-        for (QPushButton* b : {w.Button4, w.Button8, w.BitBtn3})
+        for (QPushButton* b : {w.newProgramButton, w.loadStepButton, w.evaluateButton})
             EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
-        EXPECT_NE(w.BitBtn2->isHidden(), w.StopProgramButton->isHidden()) << "RUN PROGRAM, or its stop while it runs";
-        EXPECT_FALSE(w.File1->menuAction()->isVisible());
-        EXPECT_FALSE(w.jbeteg1->isVisible());
+        EXPECT_NE(w.runProgramButton->isHidden(), w.stopProgramButton->isHidden())
+            << "RUN PROGRAM, or its stop while it runs";
+        EXPECT_FALSE(w.fileMenu->menuAction()->isVisible());
+        EXPECT_FALSE(w.newPatientAction->isVisible());
     }
 };
 
@@ -63,7 +64,7 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
         addStep(win, {2, 240, 235, 50, 15, 135, 3, 3});
         addStep(win, {1, 225, 200, 170, 10, 150, 2, 2});
         dialogs.fileAnswers = {QString::fromStdString((programFolder / "Anna" / "01.sug").string())};
-        win.widgets().Saveas1->trigger();
+        win.widgets().saveProgramAction->trigger();
         ASSERT_TRUE(fs::exists(programFolder / "Anna" / "01.sug"));
         window.reset();
     }
@@ -75,28 +76,28 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
     ASSERT_TRUE(sim.JuryMode());
     juryLoad(program);
     EXPECT_EQ(dialogs.fileRequests.back().folder.toStdString(), jury.programFolder());
-    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    EXPECT_EQ(w.programFileEdit->text(), "   Anna/01.sug");
     ASSERT_EQ(sim.program().ProgramSteps().size(), 3u);
 
     // Each step is irradiated at its first tick with its whole time: 5 minutes leave "4".
-    w.BitBtn2->click();
-    EXPECT_EQ(w.Edit8->text(), "5");
+    w.runProgramButton->click();
+    EXPECT_EQ(w.timeLeftEdit->text(), "5");
     const DoseGrid field = sim.irradiation().AppliedDoseRate();
-    ASSERT_TRUE(jury.timer2()->tick());
+    ASSERT_TRUE(jury.countdownTimer()->tick());
     DoseGrid five = DoseGrid();
     for (std::size_t k = 0; k < five.cells().size(); ++k) five.cells()[k] = 5 * field.cells()[k] + 0.0;
     EXPECT_EQ(sim.irradiation().PatientDose(), five);
     EXPECT_EQ(sim.currentStep(), sim.program().ProgramSteps()[1]) << "the next step started at once";
     expectParticipantButtonsHidden(w);
     EXPECT_EQ(tickUntilStopped(jury), 2);
-    EXPECT_EQ(w.Edit8->text(), "1");
+    EXPECT_EQ(w.timeLeftEdit->text(), "1");
     expectParticipantButtonsHidden(w);
 
     // Evaluation, and the evaluation saved through the panels' pop-up menu.
-    w.BitBtn3->click();
+    w.evaluateButton->click();
     const fs::path picture = programFolder / "jury.jpg";
     dialogs.fileAnswers = {QString::fromStdString(picture.string())};
-    w.Histogramokmentsekpknt1->trigger();
+    w.saveHistogramsAction->trigger();
     ASSERT_TRUE(fs::exists(picture));
 
     // The headless tool on the same file: the same statistics to the last digit, the same picture.
@@ -116,16 +117,16 @@ TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     const MainWindowWidgets& w = jury.widgets();
     const Simulation& sim = jury.simulation();
     juryLoad(first);
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     ASSERT_TRUE(sim.irradiation().IrradiationRunning());
     const TProgramStep running = sim.currentStep();
 
     // The jury's load stays usable during the countdown.
-    EXPECT_TRUE(w.Betlts1->isEnabled());
+    EXPECT_TRUE(w.juryLoadProgramAction->isEnabled());
     juryLoad(second, true);
     EXPECT_EQ(sim.program().ProgramSteps(), (std::vector<TProgramStep>{{2, 230, 220, 30, 8, 190, 1, 5}}));
-    EXPECT_EQ(gridTexts(*w.StringGrid2)[1][0], "Proton beam");
-    EXPECT_EQ(w.Edit16->text(), "   second.sug");
+    EXPECT_EQ(gridTexts(*w.programGrid)[1][0], "Proton beam");
+    EXPECT_EQ(w.programFileEdit->text(), "   second.sug");
     EXPECT_FALSE(sim.program().runActive());
 
     // The countdown of the old program ends unirradiated: the next participant starts on an
@@ -134,14 +135,14 @@ TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     EXPECT_FALSE(sim.irradiation().IrradiationRunning());
     EXPECT_NE(sim.currentStep(), running);
     EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
-    EXPECT_TRUE(w.BitBtn2->isEnabled());
+    EXPECT_TRUE(w.runProgramButton->isEnabled());
 
     // The new program runs from its first step: 5 minutes at one tick, "4" left on the box.
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     EXPECT_EQ(sim.currentStep(), sim.program().ProgramSteps()[0]);
     const DoseGrid before = sim.irradiation().PatientDose(), field = sim.irradiation().AppliedDoseRate();
     EXPECT_EQ(tickUntilStopped(jury), 1);
-    EXPECT_EQ(w.Edit8->text(), "4");
+    EXPECT_EQ(w.timeLeftEdit->text(), "4");
     for (std::size_t k = 0; k < before.cells().size(); ++k)
         ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 5 * field.cells()[k] + before.cells()[k]);
 }
@@ -161,9 +162,9 @@ TEST_F(JuryTest, EveryLoadedFileRunsOnAnUnirradiatedPatientAsTheEvalToolRunsIt) 
         juryLoad(program, !sim.program().ProgramSteps().empty());
         EXPECT_FALSE(sim.evaluation().RegionEvaluationDone()) << "the last participant's evaluation is gone";
         EXPECT_EQ(sim.irradiation().PatientDose(), DoseGrid());
-        w.BitBtn2->click();
+        w.runProgramButton->click();
         tickUntilStopped(jury);
-        w.BitBtn3->click();
+        w.evaluateButton->click();
         EXPECT_EQ(windowStats(sim), evalToolStats(program, programFolder / "eval")) << program;
     }
 }
@@ -182,9 +183,9 @@ TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
     EXPECT_NE(dialogs.shown.back().text.toStdString().find("01.sug:1"), std::string::npos)
         << dialogs.shown.back().text.toStdString();
     EXPECT_TRUE(jury.simulation().program().ProgramSteps().empty());
-    EXPECT_EQ(w.Edit16->text(), QString::fromUtf8("   P02/01.sug – could not be loaded"));
+    EXPECT_EQ(w.programFileEdit->text(), QString::fromUtf8("   P02/01.sug – could not be loaded"));
     // RUN now has nothing to score under the failed file's name.
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     EXPECT_EQ(dialogs.shown.back().text.toStdString(), jury.simulation().texts().textOf(185));
     EXPECT_EQ(jury.simulation().irradiation().PatientDose(), DoseGrid());
 }
@@ -195,12 +196,12 @@ TEST_F(JuryTest, SavingTheEvaluationProposesParticipantAndFileNameInTheParticipa
     ASSERT_EQ(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
     MainWindow& jury = startJury();
     // Before any load the dialog proposes no name.
-    jury.widgets().Histogramokmentsekpknt1->trigger();
+    jury.widgets().saveHistogramsAction->trigger();
     EXPECT_EQ(dialogs.fileRequests.back().proposedName, "");
     juryLoad(program);
     const fs::path picture = programFolder / "P02" / "P02-01.jpg";
     dialogs.fileAnswers = {QString::fromStdString(picture.string())};
-    jury.widgets().Histogramokmentsekpknt1->trigger();
+    jury.widgets().saveHistogramsAction->trigger();
     EXPECT_EQ(dialogs.fileRequests.back().proposedName, "P02-01.jpg");
     EXPECT_EQ(fs::path(dialogs.fileRequests.back().folder.toStdString()), program.parent_path());
     EXPECT_EQ(dialogs.fileRequests.back().filter.toStdString(), jury.simulation().texts().textOf(28));

@@ -75,13 +75,13 @@ TEST_F(JuryWorkTest, ScoringEveryParticipantShowsTheCommandsRankingAndSavesTheCo
         EXPECT_FALSE(d.isVisible()) << "the dialog closes once the program is loaded";
     });
     QSignalSpy finished(&jury, &MainWindow::scoringFinished);
-    w.ScoreAllParticipants->trigger();
+    w.scoreAllAction->trigger();
     ASSERT_NE(jury.workProgress(), nullptr);
-    EXPECT_FALSE(w.ScoreAllParticipants->isEnabled()) << "one worker at a time";
-    EXPECT_TRUE(w.Betlts1->isEnabled()) << "the window stays live";
+    EXPECT_FALSE(w.scoreAllAction->isEnabled()) << "one worker at a time";
+    EXPECT_TRUE(w.juryLoadProgramAction->isEnabled()) << "the window stays live";
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(jury.workProgress(), nullptr);
-    EXPECT_TRUE(w.ScoreAllParticipants->isEnabled());
+    EXPECT_TRUE(w.scoreAllAction->isEnabled());
 
     // The command on the same folder: the same rows to the last digit, the same pictures.
     const fs::path commandOut = programFolder / "command-report";
@@ -111,7 +111,7 @@ TEST_F(JuryWorkTest, ScoringEveryParticipantShowsTheCommandsRankingAndSavesTheCo
     const scoring::ProgramScore& loaded = scores[std::size_t(loadedScore)];
     EXPECT_EQ(loaded.rank, 1);
     EXPECT_EQ(jury.simulation().program().ProgramSteps(), ReadProgramFile(loaded.path).steps);
-    EXPECT_EQ(w.Edit16->text().toStdString(), "   competition/" + loaded.participant + "/" + loaded.file);
+    EXPECT_EQ(w.programFileEdit->text().toStdString(), "   competition/" + loaded.participant + "/" + loaded.file);
 }
 
 TEST_F(JuryWorkTest, ACancelledScoringRanksNothing) {
@@ -119,7 +119,7 @@ TEST_F(JuryWorkTest, ACancelledScoringRanksNothing) {
     MainWindow& jury = startJury();
     dialogs.fileAnswers = {QString::fromStdString(root.string())};
     QSignalSpy finished(&jury, &MainWindow::scoringFinished);
-    jury.widgets().ScoreAllParticipants->trigger();
+    jury.widgets().scoreAllAction->trigger();
     ASSERT_NE(jury.workProgress(), nullptr);
     cancelWork(jury);
     ASSERT_TRUE(finished.wait(kWaitMs));
@@ -162,7 +162,7 @@ TEST_F(PlanSearchTest, TheFoundPlanIsLoadedAndTheMessageSaysWhatTheJurysRunConfi
     const Simulation& sim = jury.simulation();
     dialogs.dialogAnswers.push_back(searchWith(6, 20, {false, false, true}));
     QSignalSpy finished(&jury, &MainWindow::planSearchFinished);
-    w.FindPlan->trigger();
+    w.findPlanAction->trigger();
     ASSERT_NE(jury.workProgress(), nullptr);
     ASSERT_TRUE(finished.wait(kWaitMs));
     const planning::PlanResult& plan = jury.lastPlan();
@@ -175,9 +175,9 @@ TEST_F(PlanSearchTest, TheFoundPlanIsLoadedAndTheMessageSaysWhatTheJurysRunConfi
     EXPECT_EQ(message.rfind(sim.texts().textOf(plan.met ? 595 : 596), 0), 0u) << message;
 
     // The window's own jury run of the loaded plan gives the verdicts the message rests on.
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     tickUntilStopped(jury);
-    w.BitBtn3->click();
+    w.evaluateButton->click();
     EXPECT_EQ(CriteriaMet(sim.evaluation().RegionVerdicts()) == 5, plan.met);
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(sim.evaluation().RegionVerdicts()[std::size_t(r)].value, plan.verdicts[std::size_t(r)].value) << r;
@@ -189,17 +189,17 @@ TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {
     ASSERT_EQ(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
     MainWindow& jury = startJury();
     dialogs.fileAnswers = {QString::fromStdString(program.string())};
-    jury.widgets().Betlts1->trigger();
+    jury.widgets().juryLoadProgramAction->trigger();
     const std::vector<TProgramStep> before = jury.simulation().program().ProgramSteps();
 
     // Cancelling the dialog starts nothing.
     dialogs.dialogAnswers.push_back(ScriptedDialogs::click("CancelButton"));
-    jury.widgets().FindPlan->trigger();
+    jury.widgets().findPlanAction->trigger();
     EXPECT_EQ(jury.workProgress(), nullptr);
 
     dialogs.dialogAnswers.push_back(searchWith(10, 600, {true, true, true}));
     QSignalSpy finished(&jury, &MainWindow::planSearchFinished);
-    jury.widgets().FindPlan->trigger();
+    jury.widgets().findPlanAction->trigger();
     ASSERT_NE(jury.workProgress(), nullptr);
     cancelWork(jury);
     ASSERT_TRUE(finished.wait(kWaitMs));

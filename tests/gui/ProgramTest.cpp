@@ -36,10 +36,10 @@ protected:
     MainWindow& withThreeSteps() {
         MainWindow& win = startAndTick();
         for (const TProgramStep& s : {kStepA, kStepB, kStepC}) addStep(win, s);
-        win.widgets().PageControl1->setCurrentWidget(win.widgets().TabSheet2);
+        win.widgets().pages->setCurrentWidget(win.widgets().dataPage);
         return win;
     }
-    QTableWidget& grid() { return *window->widgets().StringGrid2; }
+    QTableWidget& grid() { return *window->widgets().programGrid; }
     const std::vector<TProgramStep>& steps() { return window->simulation().program().ProgramSteps(); }
 };
 
@@ -61,19 +61,19 @@ TEST_F(ProgramTest, GridShowsHeaderOneRowPerStepAndAnEmptyRow) {
     EXPECT_EQ(grid().rowHeight(2), 24);
     EXPECT_EQ(grid().editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid().selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet2);
+    EXPECT_EQ(win.widgets().pages->currentWidget(), win.widgets().dataPage);
 
     // Hungarian: the beam names follow the table.
     window.reset();
     MainWindow& hu = startAndTick(0);
     addStep(hu, kStepB);
-    EXPECT_EQ(gridTexts(*hu.widgets().StringGrid2)[1][0], QString::fromUtf8("Proton nyaláb"));
-    EXPECT_EQ(gridTexts(*hu.widgets().StringGrid2)[0][7], QString::fromUtf8("  idő"));
+    EXPECT_EQ(gridTexts(*hu.widgets().programGrid)[1][0], QString::fromUtf8("Proton nyaláb"));
+    EXPECT_EQ(gridTexts(*hu.widgets().programGrid)[0][7], QString::fromUtf8("  idő"));
 }
 
 TEST_F(ProgramTest, AddStepRefusesZeroMinutesAndKeepsTheTab) {
     MainWindow& win = startAndTick();
-    win.widgets().Button3->click();
+    win.widgets().addStepButton->click();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_EQ(dialogs.shown.back().caption, "*** ERROR ! ***");
     EXPECT_EQ(dialogs.shown.back().text, "Nothing to add with zero irradiation time!");
@@ -81,10 +81,10 @@ TEST_F(ProgramTest, AddStepRefusesZeroMinutesAndKeepsTheTab) {
     EXPECT_EQ(grid().rowCount(), 2);
 
     setPreset(win, 1);
-    win.widgets().Button3->click();
+    win.widgets().addStepButton->click();
     EXPECT_EQ(steps().size(), 1u);
     EXPECT_EQ(gridTexts(grid())[1][7], "1");
-    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet1);
+    EXPECT_EQ(win.widgets().pages->currentWidget(), win.widgets().roomPage);
 }
 
 TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
@@ -102,7 +102,7 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
 
     // Delete with the empty row current: nothing asked, nothing removed.
     const std::size_t shown = dialogs.shown.size();
-    w.Button6->click();
+    w.deleteStepButton->click();
     EXPECT_EQ(dialogs.shown.size(), shown);
     EXPECT_EQ(steps().size(), 3u);
 
@@ -111,13 +111,13 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     clickRow(grid(), 2);
     // Modify the remembered step 2 with the current controls; No first, then Yes.
     win.LoadStep({1, 200, 250, 45, 20, 150, 2, 0});
-    w.PageControl1->setCurrentWidget(w.TabSheet1);
+    w.pages->setCurrentWidget(w.roomPage);
     dialogs.questionAnswers = {false, true};
-    w.Button7->click();
+    w.modifyStepButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "Modify the selected program step? (Y/N)");
     EXPECT_EQ(steps()[1], kStepB);
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet2);
-    w.Button7->click();
+    EXPECT_EQ(w.pages->currentWidget(), w.dataPage);
+    w.modifyStepButton->click();
     EXPECT_EQ(steps()[1], (TProgramStep{1, 200, 250, 45, 20, 150, 2, 0})) << "a modified step may hold 0 minutes";
     EXPECT_EQ(gridTexts(grid())[2], (Row{"15 MV X-rays", "-2", "-2", "-135", "20", "", "", "0"}));
     EXPECT_EQ(grid().currentRow(), 2);
@@ -125,36 +125,36 @@ TEST_F(ProgramTest, SelectionDeleteAndModifyFollowTheRememberedStep) {
     // Delete the last step: Yes removes it; the remembered step then points past the end.
     clickRow(grid(), 3);
     dialogs.questionAnswers = {false, true};
-    w.Button6->click();
+    w.deleteStepButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "Really delete the selected program step?");
     EXPECT_EQ(steps().size(), 3u);
-    w.Button6->click();
+    w.deleteStepButton->click();
     EXPECT_EQ(steps().size(), 2u);
     EXPECT_EQ(sim.program().SelectedStep(), 2);
     EXPECT_EQ(grid().rowCount(), 4);
     // There is no step 3 to change: Modify says so instead of asking in vain.
-    w.Button7->click();
+    w.modifyStepButton->click();
     EXPECT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_EQ(dialogs.shown.back().text, "No program step is selected: click a step in the program grid first.");
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, {1, 200, 250, 45, 20, 150, 2, 0}}));
 
     // New program: No keeps it, Yes empties it; the file name stays.
-    w.Edit16->setText(QStringLiteral("   Anna/01.sug"));
+    w.programFileEdit->setText(QStringLiteral("   Anna/01.sug"));
     dialogs.questionAnswers = {false, true};
-    w.Button4->click();
+    w.newProgramButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "The irradiation program will be overwritten! Continue?  (Y/N)");
     EXPECT_EQ(steps().size(), 2u);
-    w.Button4->click();
+    w.newProgramButton->click();
     EXPECT_TRUE(steps().empty());
     EXPECT_EQ(gridTexts(grid()).size(), 2u);
-    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    EXPECT_EQ(w.programFileEdit->text(), "   Anna/01.sug");
     // On an empty program: New asks nothing, Delete and Modify refuse.
     const std::size_t before = dialogs.shown.size();
-    w.Button4->click();
+    w.newProgramButton->click();
     EXPECT_EQ(dialogs.shown.size(), before);
-    w.Button6->click();
+    w.deleteStepButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "Nothing to delete!");
-    w.Button7->click();
+    w.modifyStepButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "Nothing to modify!");
     EXPECT_TRUE(dialogs.questionAnswers.empty());
 }
@@ -163,18 +163,18 @@ TEST_F(ProgramTest, LoadSelectedStepPutsItIntoTheControls) {
     MainWindow& win = withThreeSteps();
     const MainWindowWidgets& w = win.widgets();
     clickRow(grid(), 2);
-    w.Button8->click();
+    w.loadStepButton->click();
     EXPECT_EQ(win.simulation().currentStep(), kStepB);
-    EXPECT_EQ(w.ScrollBar4->value(), -180);
-    EXPECT_TRUE(w.Panel11->isVisible());
-    EXPECT_EQ(w.Edit7->text(), "1");
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    EXPECT_EQ(w.angleBar->value(), -180);
+    EXPECT_TRUE(w.protonPanel->isVisible());
+    EXPECT_EQ(w.presetEdit->text(), "1");
+    EXPECT_EQ(w.pages->currentWidget(), w.roomPage);
     // The empty row loads nothing, but the room tab still comes to the front.
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
+    w.pages->setCurrentWidget(w.dataPage);
     clickRow(grid(), 4);
-    w.Button8->click();
+    w.loadStepButton->click();
     EXPECT_EQ(win.simulation().currentStep(), kStepB);
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
+    EXPECT_EQ(w.pages->currentWidget(), w.roomPage);
 }
 
 TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSteps) {
@@ -187,39 +187,39 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
     const fs::path file = programFolder / "Anna" / "run.sug";
     ASSERT_EQ(WriteProgramFile(file, program), "");
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    w.Load1->trigger();
+    w.loadProgramAction->trigger();
     ASSERT_EQ(steps(), program);
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    w.RadioButton2->click();
+    w.pages->setCurrentWidget(w.dataPage);
+    w.patientDoseModeButton->click();
 
-    w.BitBtn2->click();
-    EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
-    EXPECT_TRUE(w.RadioButton1->isChecked());
+    w.runProgramButton->click();
+    EXPECT_EQ(w.pages->currentWidget(), w.roomPage);
+    EXPECT_TRUE(w.planningModeButton->isChecked());
     EXPECT_EQ(sim.currentStep(), program[0]);
-    EXPECT_TRUE(w.Panel11->isVisible()) << "the proton step shows its panel";
-    EXPECT_EQ(w.Edit8->text(), "2");
-    EXPECT_FALSE(w.BitBtn2->isEnabled());
+    EXPECT_TRUE(w.protonPanel->isVisible()) << "the proton step shows its panel";
+    EXPECT_EQ(w.timeLeftEdit->text(), "2");
+    EXPECT_FALSE(w.runProgramButton->isEnabled());
 
     // The window stays live between ticks: tabs, load selected step and the filter work.
-    w.PageControl1->setCurrentWidget(w.TabSheet2);
-    EXPECT_TRUE(w.Button8->isEnabled());
-    EXPECT_TRUE(w.Button5->isEnabled());
+    w.pages->setCurrentWidget(w.dataPage);
+    EXPECT_TRUE(w.loadStepButton->isEnabled());
+    EXPECT_TRUE(w.showFilterButton->isEnabled());
 
-    ASSERT_TRUE(win.timer2()->tick());
-    EXPECT_EQ(w.Edit8->text(), "1");
+    ASSERT_TRUE(win.countdownTimer()->tick());
+    EXPECT_EQ(w.timeLeftEdit->text(), "1");
     EXPECT_EQ(sim.currentStep(), program[0]);
     // The first step ends; the 0-minute step is loaded and passed; the 15 MV step starts.
-    ASSERT_TRUE(win.timer2()->tick());
+    ASSERT_TRUE(win.countdownTimer()->tick());
     EXPECT_EQ(sim.currentStep(), program[2]);
-    EXPECT_FALSE(w.Panel11->isVisible());
-    EXPECT_EQ(w.Edit8->text(), "1");
-    EXPECT_TRUE(win.timer2()->isActive());
-    ASSERT_TRUE(win.timer2()->tick());
-    EXPECT_FALSE(win.timer2()->isActive());
+    EXPECT_FALSE(w.protonPanel->isVisible());
+    EXPECT_EQ(w.timeLeftEdit->text(), "1");
+    EXPECT_TRUE(win.countdownTimer()->isActive());
+    ASSERT_TRUE(win.countdownTimer()->tick());
+    EXPECT_FALSE(win.countdownTimer()->isActive());
     EXPECT_FALSE(sim.program().runActive());
-    EXPECT_EQ(w.Edit8->text(), "0");
-    EXPECT_TRUE(w.BitBtn2->isEnabled());
-    EXPECT_TRUE(w.Image5->isHidden());
+    EXPECT_EQ(w.timeLeftEdit->text(), "0");
+    EXPECT_TRUE(w.runProgramButton->isEnabled());
+    EXPECT_TRUE(w.warningPicture->isHidden());
 
     // The same dose as the headless run of the same program.
     Simulation headless(LoadPatientPicture());
@@ -246,44 +246,44 @@ TEST_P(ProgramStopTest, StopEndsTheRunAfterTheCurrentMinuteKeepsItsDoseAndSaysHo
     Simulation& sim = win.simulation();
     addStep(win, {0, 225, 225, 0, 5, 150, 2, 4});
     addStep(win, {1, 225, 225, 90, 10, 150, 2, 3});
-    w.BitBtn2->click();
-    EXPECT_TRUE(w.StopProgramButton->isVisible());
-    EXPECT_TRUE(w.StopProgramButton->isEnabled());
-    EXPECT_FALSE(w.BitBtn2->isVisible());
-    ASSERT_TRUE(win.timer2()->tick());  // the first minute is given
+    w.runProgramButton->click();
+    EXPECT_TRUE(w.stopProgramButton->isVisible());
+    EXPECT_TRUE(w.stopProgramButton->isEnabled());
+    EXPECT_FALSE(w.runProgramButton->isVisible());
+    ASSERT_TRUE(win.countdownTimer()->tick());  // the first minute is given
 
     win.activateWindow();
     settle();
     GetParam().stop(win);
-    EXPECT_FALSE(w.StopProgramButton->isEnabled()) << "asked once, the stop waits for the minute to end";
+    EXPECT_FALSE(w.stopProgramButton->isEnabled()) << "asked once, the stop waits for the minute to end";
     EXPECT_TRUE(sim.irradiation().IrradiationRunning());
     const std::size_t shown = dialogs.shown.size();
-    ASSERT_TRUE(win.timer2()->tick());  // the minute under way ends the run
-    EXPECT_FALSE(win.timer2()->isActive());
+    ASSERT_TRUE(win.countdownTimer()->tick());  // the minute under way ends the run
+    EXPECT_FALSE(win.countdownTimer()->isActive());
     EXPECT_FALSE(sim.program().runActive());
     EXPECT_FALSE(sim.irradiation().IrradiationRunning());
-    EXPECT_EQ(w.Edit8->text(), "2");
+    EXPECT_EQ(w.timeLeftEdit->text(), "2");
     for (std::size_t k = 0; k < sim.irradiation().PatientDose().cells().size(); ++k)
-        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 2 * sim.irradiation().AppliedDoseRate().cells()[k])
-            << "two minutes of the first step";
-    const QWidget* const unlocked[] = {w.BitBtn1, w.BitBtn2, w.ScrollBar4, w.ListBox1, w.Button3};
+        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 2 * sim.irradiation().AppliedDoseRate().cells()[k]) << "two minutes of the first step";
+    const QWidget* const unlocked[] = {w.startIrradiationButton, w.runProgramButton, w.angleBar, w.beamKindList,
+                                       w.addStepButton};
     for (const QWidget* c : unlocked) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(w.BitBtn2->isVisible());
-    EXPECT_FALSE(w.StopProgramButton->isVisible());
-    EXPECT_TRUE(w.Image5->isHidden());
+    EXPECT_TRUE(w.runProgramButton->isVisible());
+    EXPECT_FALSE(w.stopProgramButton->isVisible());
+    EXPECT_TRUE(w.warningPicture->isHidden());
     ASSERT_EQ(dialogs.shown.size(), shown + 1);
     EXPECT_EQ(dialogs.shown.back().text,
               "The program was stopped: 1 of its 2 steps were irradiated, the last of them only partly.");
 
     // A later run starts afresh and runs to its end.
-    w.BitBtn2->click();
+    w.runProgramButton->click();
     EXPECT_EQ(tickUntilStopped(win), 7);
     EXPECT_EQ(dialogs.shown.size(), shown + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramStopTest,
-    ::testing::Values(StopBy{"button", [](MainWindow& win) { win.widgets().StopProgramButton->click(); }},
+    ::testing::Values(StopBy{"button", [](MainWindow& win) { win.widgets().stopProgramButton->click(); }},
                       StopBy{"escape",
                              [](MainWindow& win) {
                                  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &win;
@@ -297,27 +297,27 @@ TEST_F(ProgramTest, ByteOrderMarkedFilesLoad) {
     std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF"
                                           << "0\t225\t225\t0\t5\t150\t2\t10\r\n";
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    win.widgets().Load1->trigger();
+    win.widgets().loadProgramAction->trigger();
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA}));
 }
 
 TEST_F(ProgramTest, RunningAnEmptyProgramRefuses) {
     MainWindow& win = startAndTick();
-    win.widgets().PageControl1->setCurrentWidget(win.widgets().TabSheet2);
-    win.widgets().BitBtn2->click();
+    win.widgets().pages->setCurrentWidget(win.widgets().dataPage);
+    win.widgets().runProgramButton->click();
     EXPECT_EQ(dialogs.shown.back().text, "There are no steps in the irradiation program!");
-    EXPECT_EQ(win.widgets().PageControl1->currentWidget(), win.widgets().TabSheet1);
-    EXPECT_FALSE(win.timer2()->isActive());
+    EXPECT_EQ(win.widgets().pages->currentWidget(), win.widgets().roomPage);
+    EXPECT_FALSE(win.countdownTimer()->isActive());
 }
 
 TEST_F(ProgramTest, ClosingTheWindowDuringARunStopsIt) {
     MainWindow& win = withThreeSteps();
-    win.widgets().BitBtn2->click();
-    ASSERT_TRUE(win.timer2()->tick());
+    win.widgets().runProgramButton->click();
+    ASSERT_TRUE(win.countdownTimer()->tick());
     dialogs.questionAnswers = {true};
     win.close();
     EXPECT_FALSE(win.simulation().program().runActive());
-    EXPECT_FALSE(win.timer2()->tick());
+    EXPECT_FALSE(win.countdownTimer()->tick());
     window.reset();
 }
 
@@ -328,7 +328,7 @@ TEST_F(ProgramTest, SavedProgramLoadsBackAsTheSameStepsAndGrid) {
     const auto shownGrid = gridTexts(grid());
 
     dialogs.fileAnswers = {QString::fromStdString((folder / "01.sug").string())};
-    w.Saveas1->trigger();
+    w.saveProgramAction->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     const FileDialogRequest& save = dialogs.fileRequests[0];
     EXPECT_EQ(save.title, "Save as...");
@@ -341,21 +341,21 @@ TEST_F(ProgramTest, SavedProgramLoadsBackAsTheSameStepsAndGrid) {
               "0\t225\t225\t0\t5\t150\t2\t10\r\n"
               "2\t250\t200\t-180\t12\t175\t3\t1\r\n"
               "1\t224\t226\t180\t30\t50\t0\t100\r\n");
-    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    EXPECT_EQ(w.programFileEdit->text(), "   Anna/01.sug");
 
     dialogs.questionAnswers = {true, true};
-    w.Button4->click();
+    w.newProgramButton->click();
     ASSERT_TRUE(steps().empty());
-    w.Edit16->clear();
+    w.programFileEdit->clear();
     dialogs.fileAnswers = {QString::fromStdString((folder / "01.sug").string())};
-    w.Load1->trigger();
+    w.loadProgramAction->trigger();
     ASSERT_EQ(dialogs.fileRequests.size(), 2u);
     EXPECT_EQ(dialogs.fileRequests[1].title, "Load irradiation program file");
     EXPECT_EQ(dialogs.fileRequests[1].filter, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*");
     EXPECT_EQ(dialogs.fileRequests[1].folder.toStdString(), win.participantFolder());
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
     EXPECT_EQ(gridTexts(grid()), shownGrid);
-    EXPECT_EQ(w.Edit16->text(), "   Anna/01.sug");
+    EXPECT_EQ(w.programFileEdit->text(), "   Anna/01.sug");
     EXPECT_EQ(dialogs.questionAnswers.size(), 1u) << "loading into an empty program asks nothing";
 }
 
@@ -365,16 +365,16 @@ TEST_F(ProgramTest, ProposedNameCountsTheProgramFilesOfTheParticipantsFolder) {
     for (const char* name : {"a.sug", "b.SUG", "c.sug", ".hidden.sug", "notes.txt"}) std::ofstream(folder / name) << "";
     MainWindow& win = startAndTick();
     addStep(win, kStepA);
-    win.widgets().Saveas1->trigger();  // cancelled: nothing written
+    win.widgets().saveProgramAction->trigger();  // cancelled: nothing written
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].proposedName, "04.sug");
     EXPECT_FALSE(fs::exists(folder / "04.sug"));
-    EXPECT_EQ(win.widgets().Edit16->text(), "");
+    EXPECT_EQ(win.widgets().programFileEdit->text(), "");
 }
 
 TEST_F(ProgramTest, SavingAnEmptyProgramRefusesWithoutADialog) {
     MainWindow& win = startAndTick();
-    win.widgets().Saveas1->trigger();
+    win.widgets().saveProgramAction->trigger();
     EXPECT_EQ(dialogs.shown.back().text, "There are no steps in the irradiation program!");
     EXPECT_TRUE(dialogs.fileRequests.empty());
 }
@@ -385,14 +385,14 @@ TEST_F(ProgramTest, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
     std::ofstream(file, std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
     // The temporary file cannot be made: a folder stands in its place.
     fs::create_directories(fs::path(file.string() + ".tmp~"));
-    win.widgets().Edit16->setText(QStringLiteral("   before"));
+    win.widgets().programFileEdit->setText(QStringLiteral("   before"));
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    win.widgets().Saveas1->trigger();
+    win.widgets().saveProgramAction->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string()) + ": cannot create"))
         << dialogs.shown.back().text.toStdString();
     EXPECT_EQ(fileBytes(file), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
-    EXPECT_EQ(win.widgets().Edit16->text(), "   before");
+    EXPECT_EQ(win.widgets().programFileEdit->text(), "   before");
 }
 
 struct LoadFault {
@@ -411,14 +411,14 @@ class LoadFaultTest : public ProgramTest, public ::testing::WithParamInterface<L
 TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     const LoadFault& f = GetParam();
     MainWindow& win = withThreeSteps();
-    win.widgets().Edit16->setText(QStringLiteral("   Anna/old.sug"));
+    win.widgets().programFileEdit->setText(QStringLiteral("   Anna/old.sug"));
     const auto shownGrid = gridTexts(grid());
     const fs::path file = programFolder / "Anna" / "bad.sug";
     if (!f.content.empty()) std::ofstream(file, std::ios::binary) << f.content;
 
     dialogs.questionAnswers = {true};
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
-    win.widgets().Load1->trigger();
+    win.widgets().loadProgramAction->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
     EXPECT_EQ(dialogs.shown.back().caption, "*** ERROR ! ***");
     const QString where =
@@ -426,7 +426,7 @@ TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     EXPECT_TRUE(dialogs.shown.back().text.startsWith(where + f.what)) << dialogs.shown.back().text.toStdString();
     EXPECT_EQ(steps(), (std::vector<TProgramStep>{kStepA, kStepB, kStepC}));
     EXPECT_EQ(gridTexts(grid()), shownGrid);
-    EXPECT_EQ(win.widgets().Edit16->text(), "   Anna/old.sug");
+    EXPECT_EQ(win.widgets().programFileEdit->text(), "   Anna/old.sug");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,11 +450,11 @@ TEST_F(ProgramTest, CancellingTheOpenDialogKeepsTheProgram) {
     const auto shownGrid = gridTexts(grid());
     // No to the question: no dialog at all.
     dialogs.questionAnswers = {false};
-    win.widgets().Load1->trigger();
+    win.widgets().loadProgramAction->trigger();
     EXPECT_TRUE(dialogs.fileRequests.empty());
     // Yes, then Cancel in the dialog: the program is still there.
     dialogs.questionAnswers = {true};
-    win.widgets().Load1->trigger();
+    win.widgets().loadProgramAction->trigger();
     EXPECT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(steps().size(), 3u);
     EXPECT_EQ(gridTexts(grid()), shownGrid);

@@ -76,8 +76,8 @@ public:
     }
     static Answer chooseLanguage(int index) {
         return [index](QDialog& d) {
-            d.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(index);
-            d.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            d.findChild<QComboBox*>(QStringLiteral("LanguageBox"))->setCurrentIndex(index);
+            d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         };
     }
     static Answer identifyAs(QString code) {

@@ -15,11 +15,25 @@
 #include "gui/LanguageDlg.h"
 #include "gui/ListBox.h"
 #include "gui/ModalDialogs.h"
+#include "gui/WindowResources.h"
 #include "gui/help/AboutBox.h"
 #include "gui/help/HelpDlg.h"
 #include "gui/help/PictureBox.h"
 
 namespace beamlab::test {
+
+TEST(WindowPicturesTest, TheWindowsOwnPicturesAreCompiledInWithTheirSizes) {
+    initWindowResources();
+    const struct {
+        const char* name;
+        int width, height;
+    } pictures[] = {{"dial", 170, 172}, {"warning", 160, 141}, {"tissue_key", 233, 232}};
+    for (const auto& p : pictures) {
+        const QImage img(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(p.name)));
+        ASSERT_FALSE(img.isNull()) << p.name;
+        EXPECT_EQ(img.size(), QSize(p.width, p.height)) << p.name;
+    }
+}
 namespace {
 
 QStringList items(const QListWidget& list) {
@@ -46,9 +60,9 @@ TEST_F(WindowTest, QtButtonsFileErrorsAndTheContextMenuSpeakTheChosenLanguage) {
         const std::unique_ptr<QMessageBox> box = QuestionBox(nullptr, QStringLiteral("?"), QStringLiteral("?"));
         EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), c.yes);
         EXPECT_EQ(box->button(QMessageBox::No)->text().remove(QLatin1Char('&')), c.no);
-        EXPECT_EQ(win.widgets().Histogramokmentsekpknt1->text(), c.popup);
+        EXPECT_EQ(win.widgets().saveHistogramsAction->text(), c.popup);
         dialogs.fileAnswers = {QString::fromStdString(bad.string())};
-        win.widgets().Load1->trigger();
+        win.widgets().loadProgramAction->trigger();
         EXPECT_EQ(dialogs.shown.back().text, QString::fromStdString(bad.string()) + ":1: " + c.fileError);
         window.reset();
     }
@@ -68,81 +82,124 @@ TEST_F(WindowTest, StartUpAsksLanguageThenIdentityAndShowsTheFirstFieldOneTickLa
     // The activation put the texts up and identified the participant; the field is still to come.
     EXPECT_TRUE(win.isVisible());
     EXPECT_EQ(win.windowTitle(), QString::fromStdString(sim.texts().textOf(104)) + " Anna");
-    EXPECT_EQ(items(*win.widgets().ListBox1), (QStringList{"6 MV X-rays", "15 MV X-rays", "Proton beam"}));
-    EXPECT_EQ(win.widgets().ListBox1->currentRow(), 0);
-    EXPECT_EQ(win.widgets().RadioButton1->text(), "Planning");
-    EXPECT_EQ(win.widgets().PageControl1->tabText(0), "Irradiation room");
-    EXPECT_EQ(win.widgets().Sg1->title(), "Help");
-    EXPECT_EQ(win.widgets().StringGrid2->item(0, 7)->text(), "time");
-    EXPECT_TRUE(win.timer1()->isActive());
-    EXPECT_EQ(win.timer1()->interval(), 100);
+    EXPECT_EQ(items(*win.widgets().beamKindList), (QStringList{"6 MV X-rays", "15 MV X-rays", "Proton beam"}));
+    EXPECT_EQ(win.widgets().beamKindList->currentRow(), 0);
+    EXPECT_EQ(win.widgets().planningModeButton->text(), "Planning");
+    EXPECT_EQ(win.widgets().pages->tabText(0), "Irradiation room");
+    EXPECT_EQ(win.widgets().helpMenu->title(), "Help");
+    EXPECT_EQ(win.widgets().programGrid->item(0, 7)->text(), "time");
+    EXPECT_TRUE(win.activationTimer()->isActive());
+    EXPECT_EQ(win.activationTimer()->interval(), 100);
     for (double d : sim.beam().DoseRate().cells()) ASSERT_EQ(d, 0.0);
-    EXPECT_FALSE(win.widgets().Label5->isHidden());
+    EXPECT_FALSE(win.widgets().crossYHeadingText->isHidden());
 
     // The tick: the heading is turned, the outline built and the set-up field shown.
-    const QImage caption = CaptureLabel(*win.widgets().Label5);
-    ASSERT_TRUE(win.timer1()->tick());
-    EXPECT_FALSE(win.timer1()->isActive());
-    EXPECT_TRUE(win.widgets().Label5->isHidden());
+    const QImage caption = CaptureLabel(*win.widgets().crossYHeadingText);
+    ASSERT_TRUE(win.activationTimer()->tick());
+    EXPECT_FALSE(win.activationTimer()->isActive());
+    EXPECT_TRUE(win.widgets().crossYHeadingText->isHidden());
     EXPECT_EQ(win.rotatedLabel(), RotateBitmap90(caption));
     EXPECT_GT(win.rotatedLabel().height(), win.rotatedLabel().width());
-    EXPECT_EQ(win.widgets().Image1->picture(), win.rotatedLabel());
+    EXPECT_EQ(win.widgets().crossYHeading->picture(), win.rotatedLabel());
 
     // The same field the headless start-up computes, shown in set-up mode.
     Simulation headless(LoadPatientPicture());
     headless.startUpHeadless(1);
     EXPECT_EQ(sim.beam().DoseRate(), headless.beam().DoseRate());
     EXPECT_EQ(sim.beam().SlitWidth(), 5);
-    EXPECT_TRUE(win.widgets().RadioButton1->isChecked());
-    EXPECT_EQ(win.widgets().Edit9->text(), "      Irradiation beam");
-    EXPECT_EQ(win.widgets().Label21->text(), "Color codes (Gy/min)");
-    EXPECT_EQ(win.widgets().Label21->x(), 3);
-    EXPECT_EQ(win.widgets().Edit1->text(), "0");
-    EXPECT_EQ(win.widgets().Edit2->text(), "0");
-    EXPECT_EQ(win.widgets().Edit3->text(), "-90");
-    EXPECT_EQ(win.widgets().Edit5->text(), "0.3");
-    EXPECT_EQ(win.widgets().Edit6->text(), "5");
+    EXPECT_TRUE(win.widgets().planningModeButton->isChecked());
+    EXPECT_EQ(win.widgets().statusEdit->text(), "      Irradiation beam");
+    EXPECT_EQ(win.widgets().legendCaption->text(), "Color codes (Gy/min)");
+    EXPECT_EQ(win.widgets().legendCaption->x(), 3);
+    EXPECT_EQ(win.widgets().crossXEdit->text(), "0");
+    EXPECT_EQ(win.widgets().crossYEdit->text(), "0");
+    EXPECT_EQ(win.widgets().angleEdit->text(), "-90");
+    EXPECT_EQ(win.widgets().visibilityEdit->text(), "0.3");
+    EXPECT_EQ(win.widgets().slitEdit->text(), "5");
 }
 
 TEST_F(WindowTest, WindowGeometryMatchesTheRoom) {
     MainWindow& win = start();
     EXPECT_EQ(win.size(), QSize(1462, 985));
-    EXPECT_EQ(win.objectName(), "Form1");
-    EXPECT_EQ(win.widgets().TabSheet1->size(), QSize(942, 776));
+    EXPECT_EQ(win.objectName(), "MainWindow");
+    EXPECT_EQ(win.widgets().roomPage->size(), QSize(942, 776));
     // The whole page shows inside the page control, the tabs below it.
-    const QRect page(win.widgets().TabSheet1->mapTo(win.widgets().PageControl1, QPoint(0, 0)), QSize(942, 776));
-    EXPECT_TRUE(win.widgets().PageControl1->rect().contains(page));
-    EXPECT_GE(win.widgets().PageControl1->tabBar()->y(), page.bottom());
-    EXPECT_TRUE(win.widgets().PageControl1->tabBar()->isVisible());
-    EXPECT_EQ(win.widgets().Image3->geometry(), QRect(5, 5, 932, 766));
-    EXPECT_EQ(win.widgets().Image4->size(), QSize(105, 287));
-    EXPECT_EQ(win.widgets().Image6->size(), QSize(170, 172));
+    const QRect page(win.widgets().roomPage->mapTo(win.widgets().pages, QPoint(0, 0)), QSize(942, 776));
+    EXPECT_TRUE(win.widgets().pages->rect().contains(page));
+    EXPECT_GE(win.widgets().pages->tabBar()->y(), page.bottom());
+    EXPECT_TRUE(win.widgets().pages->tabBar()->isVisible());
+    EXPECT_EQ(win.widgets().roomView->geometry(), QRect(5, 5, 932, 766));
+    EXPECT_EQ(win.widgets().legendPicture->size(), QSize(105, 287));
+    EXPECT_EQ(win.widgets().angleDial->size(), QSize(170, 172));
     EXPECT_EQ(win.viewImage().size(), QSize(932, 766));
-    EXPECT_EQ(win.widgets().Panel14->geometry(), QRect(471 + 231 + 50, 388 - 274, 186, 548));
+    EXPECT_EQ(win.widgets().verticalProfilePanel->geometry(), QRect(471 + 231 + 50, 388 - 274, 186, 548));
     // Every control the layout names can be found by its name.
-    for (const char* name : {"Panel3",   "Panel1",      "Panel8",      "Panel4",      "Panel5",  "Panel6",  "Panel2",
-                             "Panel7",   "Panel10",     "Panel11",     "Panel9",      "Panel12", "Panel22", "Panel20",
-                             "Panel13",  "Panel14",     "Panel15",     "Panel16",     "Panel17", "Panel18", "Panel19",
-                             "Panel21",  "StringGrid1", "StringGrid2", "StringGrid3", "BitBtn1", "BitBtn2", "BitBtn3",
-                             "Button3",  "Button4",     "Button5",     "Button6",     "Button7", "Button8", "Button9",
-                             "Button20", "Mutasd",      "Chart1",      "Chart2",      "Chart3",  "Edit7",   "Edit8",
-                             "UpDown3",  "Image5",      "Image7",      "Shape1",      "Shape5",  "Shape10", "Shape11"})
+    for (const char* name : {"titleBand",
+                             "crossXPanel",
+                             "displayPanel",
+                             "anglePanel",
+                             "leftColumn",
+                             "legendPanel",
+                             "crossYPanel",
+                             "rightColumn",
+                             "beamPanel",
+                             "protonPanel",
+                             "irradiationPanel",
+                             "programCommandsPanel",
+                             "selectedStepPanel",
+                             "evaluationCommandPanel",
+                             "horizontalProfilePanel",
+                             "verticalProfilePanel",
+                             "crossReadoutPanel",
+                             "programPanel",
+                             "evaluationPanel",
+                             "colourKeyPanel",
+                             "histogramPanel",
+                             "filterPanel",
+                             "evaluationGrid",
+                             "programGrid",
+                             "filterGrid",
+                             "startIrradiationButton",
+                             "runProgramButton",
+                             "evaluateButton",
+                             "addStepButton",
+                             "newProgramButton",
+                             "showFilterButton",
+                             "deleteStepButton",
+                             "modifyStepButton",
+                             "loadStepButton",
+                             "clearFilterButton",
+                             "hideHistogramButton",
+                             "showHistogramButton",
+                             "horizontalProfileChart",
+                             "verticalProfileChart",
+                             "histogramChart",
+                             "presetEdit",
+                             "timeLeftEdit",
+                             "presetUpDown",
+                             "warningPicture",
+                             "tissueKeyPicture",
+                             "horizontalProfileMarker",
+                             "verticalProfileMarker",
+                             "criterionVolumeLine",
+                             "criterionDoseLine"})
         EXPECT_NE(win.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-    for (const char* name : {"Load1", "Saveas1", "Kirtkelsmentes1", "Vge1", "Betlts1", "jbeteg1", "Nvjjegy1",
-                             "SgFeladatok1", "SgAprogramhasznlata1", "Vge2", "Histogramokmentsekpknt1"})
+    for (const char* name : {"loadProgramAction", "saveProgramAction", "saveEvaluationAction", "exitAction",
+                             "juryLoadProgramAction", "newPatientAction", "aboutAction", "tasksHelpAction",
+                             "manualHelpAction", "menuBarExitAction", "saveHistogramsAction"})
         EXPECT_NE(win.findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_NE(win.findChild<TickTimer*>("Timer2"), nullptr);
+    EXPECT_NE(win.findChild<TickTimer*>("CountdownTimer"), nullptr);
 }
 
 TEST_F(WindowTest, HungarianChoiceMakesEveryLookedUpTextHungarian) {
     MainWindow& win = startAndTick(0);
     EXPECT_EQ(dialogs.shown[0].caption, "Select language") << "the language dialog's own texts are fixed";
     EXPECT_EQ(dialogs.shown[1].caption, QString::fromUtf8("Azonosító beadása"));
-    EXPECT_EQ(items(*win.widgets().ListBox1),
+    EXPECT_EQ(items(*win.widgets().beamKindList),
               (QStringList{QString::fromUtf8("6 MV röntgen"), QString::fromUtf8("15 MV röntgen"),
                            QString::fromUtf8("Proton nyaláb")}));
-    EXPECT_EQ(win.widgets().RadioButton1->text(), QString::fromUtf8("Beállítás"));
-    EXPECT_EQ(win.widgets().Edit9->text(), QString::fromUtf8("      Sugárnyaláb"));
+    EXPECT_EQ(win.widgets().planningModeButton->text(), QString::fromUtf8("Beállítás"));
+    EXPECT_EQ(win.widgets().statusEdit->text(), QString::fromUtf8("      Sugárnyaláb"));
     EXPECT_EQ(win.simulation().texts().languageIndex(), 0);
 }
 
@@ -152,11 +209,11 @@ TEST_F(WindowTest, LanguageDialogOffersEnglishFirstAndShrinksToItsFrame) {
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Select language");
     EXPECT_EQ(dialog.languageIndex(), 1);
-    EXPECT_EQ(find<QLabel>(dialog, "Label1")->text(), "Please select a language ! ");
+    EXPECT_EQ(find<QLabel>(dialog, "Prompt")->text(), "Please select a language ! ");
     EXPECT_LT(dialog.width(), 400);
     EXPECT_LT(dialog.height(), 200);
     // OK untouched loads the English table.
-    find<QPushButton>(dialog, "BitBtn1")->click();
+    find<QPushButton>(dialog, "OkButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(texts.chosen());
     EXPECT_EQ(texts.textOf(11), "Clear");
@@ -164,7 +221,7 @@ TEST_F(WindowTest, LanguageDialogOffersEnglishFirstAndShrinksToItsFrame) {
 
 TEST_F(WindowTest, CancelledLanguageEndsWithoutAnyWindow) {
     for (const auto& answer :
-         {ScriptedDialogs::click("BitBtn2"), ScriptedDialogs::Answer([](QDialog& d) { d.close(); })}) {
+         {ScriptedDialogs::click("CancelButton"), ScriptedDialogs::Answer([](QDialog& d) { d.close(); })}) {
         dialogs.shown.clear();
         dialogs.dialogAnswers.push_back(answer);
         EXPECT_EQ(StartProgram(options()), nullptr);
@@ -186,7 +243,7 @@ TEST_F(WindowTest, CancelledIdentificationEndsTheProgram) {
     EXPECT_TRUE(ended);
     EXPECT_TRUE(window->terminated());
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->timer1()->isActive());
+    EXPECT_FALSE(window->activationTimer()->isActive());
     const auto entries = std::distance(std::filesystem::directory_iterator(programFolder), {});
     EXPECT_EQ(entries, 1) << "no folder is made beside the settings file";
     EXPECT_TRUE(dialogs.questionAnswers.empty());
@@ -195,30 +252,30 @@ TEST_F(WindowTest, CancelledIdentificationEndsTheProgram) {
 TEST_F(WindowTest, ReturningFromTheHelpWindowRecomputesButModalDialogsDoNot) {
     MainWindow& win = startAndTick();
     const QImage heading = win.rotatedLabel();
-    win.widgets().RadioButton2->click();
+    win.widgets().patientDoseModeButton->click();
     ASSERT_FALSE(win.simulation().beam().controls().setupMode);
 
     // The About box is modal: closing it does not activate the window again.
     dialogs.dialogAnswers.push_back(ScriptedDialogs::click("OKButton"));
-    win.widgets().Nvjjegy1->trigger();
+    win.widgets().aboutAction->trigger();
     settle();
     EXPECT_EQ(dialogs.shown.back().name, "AboutBox");
     win.activateWindow();
     settle();
     EXPECT_EQ(win.activationCount(), 1);
-    EXPECT_FALSE(win.timer1()->isActive());
+    EXPECT_FALSE(win.activationTimer()->isActive());
 
     // The help window is not: coming back from it is an activation.
-    win.widgets().SgAprogramhasznlata1->trigger();
+    win.widgets().manualHelpAction->trigger();
     ASSERT_NE(win.helpDlg(), nullptr);
     EXPECT_TRUE(win.helpDlg()->isVisible());
     win.focusWindowChanged(win.helpDlg()->windowHandle());
     win.focusWindowChanged(win.windowHandle());
     settle();
     EXPECT_EQ(win.activationCount(), 2);
-    ASSERT_TRUE(win.timer1()->tick());
+    ASSERT_TRUE(win.activationTimer()->tick());
     EXPECT_TRUE(win.simulation().beam().controls().setupMode) << "the set-up field is shown again";
-    EXPECT_TRUE(win.widgets().RadioButton1->isChecked());
+    EXPECT_TRUE(win.widgets().planningModeButton->isChecked());
     EXPECT_EQ(win.rotatedLabel(), heading) << "later ticks keep the turned heading";
     EXPECT_EQ(dialogs.shown.size(), 3u) << "no second identification";
     win.helpDlg()->hide();
@@ -229,7 +286,7 @@ TEST_F(WindowTest, ClosingAsksAndOnlyYesCloses) {
     bool ended = false;
     QObject::connect(&win, &MainWindow::terminateRequested, [&ended] { ended = true; });
     dialogs.questionAnswers = {false};
-    win.widgets().Vge2->trigger();
+    win.widgets().menuBarExitAction->trigger();
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(ended);
     EXPECT_EQ(dialogs.shown.back().caption, "*** CONFIRMATION ***");

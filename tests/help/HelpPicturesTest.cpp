@@ -1,4 +1,4 @@
-// The built-in pictures the window and the dialogs load from the help library's resources.
+// The built-in pictures the help window and the About box load from the help library's resources.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -13,9 +13,11 @@ TEST(HelpPicturesTest, EveryPictureIsCompiledInWithItsSize) {
     const struct {
         const char* name;
         int width, height;
-    } pictures[] = {{"dial", 170, 172},           {"warning", 160, 141},        {"tissue_key", 233, 232},
-                    {"icon", 256, 256},           {"help_tasks_hu", 688, 2257}, {"help_manual_hu", 688, 2468},
-                    {"help_tasks_en", 688, 2745}, {"help_manual_en", 688, 3034}};
+    } pictures[] = {{"icon", 256, 256},
+                    {"help_tasks_hu", 688, 2257},
+                    {"help_manual_hu", 688, 2468},
+                    {"help_tasks_en", 688, 2745},
+                    {"help_manual_en", 688, 3034}};
     for (const auto& p : pictures) {
         const QImage img(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(p.name)));
         ASSERT_FALSE(img.isNull()) << p.name;

@@ -94,7 +94,6 @@ public:
     bool moveVisibility(int tenths) { return move(m_controls.visibility, tenths); }
     void setMinutes(int minutes) { m_controls.minutes = minutes; }
     void setSetupMode(bool setup) { m_controls.setupMode = setup; }
-    void showProtonPanel(bool shown) { m_controls.protonPanel = shown; }
 
     // --- the geometry following the controls ---------------------------------------------
     void followCrossXBar() { m_crossX = CrossXOfBar(m_controls.crossXPos); }
@@ -105,6 +104,14 @@ public:
     /// The beam kind follows the list; the spread of the proton curve follows its control.
     void followBeamList() { m_beamKind = m_controls.beamList; }
     void followSpread() { m_energySpread = m_controls.spread; }
+    /// Kind and spread follow their controls; a proton beam shows its panel and gets the curve of
+    /// the energy bar and spread.
+    void followBeamKind() {
+        followBeamList();
+        followSpread();
+        m_controls.protonPanel = m_beamKind == kProton;
+        if (m_controls.protonPanel) buildProtonCurve();
+    }
     /// A user's scroll of a crosshair bar: the crosshair follows unless it would leave its reach;
     /// returns the position the bar takes.
     int scrollCrossXBar(int newPos);

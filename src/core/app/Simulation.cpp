@@ -46,11 +46,8 @@ void Simulation::startUpHeadless(int languageIndex) {
 
 void Simulation::selectBeamKind(int index) {
     m_beam.selectBeamList(index);
-    m_beam.followBeamList();
-    m_beam.followSpread();
-    m_beam.showProtonPanel(m_beam.BeamKind() > 1);
+    m_beam.followBeamKind();
     // One evaluation is enough: placing the source again with unchanged inputs keeps it where it is.
-    if (m_beam.BeamKind() > 1) m_beam.buildProtonCurve();
     evaluateBeam();
 }
 
@@ -148,9 +145,7 @@ void Simulation::slitChanged() {
 }
 
 void Simulation::spreadChanged() {
-    m_beam.followBeamList();
-    m_beam.followSpread();
-    if (m_beam.BeamKind() > 1) m_beam.buildProtonCurve();
+    m_beam.followBeamKind();
     evaluateBeam();
 }
 
@@ -197,19 +192,19 @@ void Simulation::paintDoseMap() {
 
 void Simulation::evaluateBeam() {
     m_beam.setSetupMode(true);
-    m_legendCaption = 180;
+    m_legendCaption = TextId::DoseRateLegend;
     m_legendCaptionLeft = 3;
     // The field must belong to the beam as it is drawn now: after changes made in patient-dose
     // mode the source has not been placed yet.
     m_beam.placeSourceIfShown();
     computeDoseRateField();
-    m_status = std::string(6, ' ') + m_texts.textOf(m_irradiation.IrradiationRunning() ? 106 : 132);
+    m_status = std::string(6, ' ') + m_texts.textOf(m_irradiation.IrradiationRunning() ? TextId::Irradiate : TextId::BeamHeading);
 }
 
 void Simulation::showPatientDose() {
     // Before any dose the legend would show the scale of the last dose-rate field: say so instead.
     const bool noDose = m_irradiation.noDoseYet();
-    m_legendCaption = noDose ? kNoDoseCaption : 133;
+    m_legendCaption = noDose ? TextId::NoDoseYetLegend : TextId::DoseLegend;
     m_legendCaptionLeft = noDose ? 10 : 25;
     ClearDoseMap(m_doseMap);
     PaintGrid(m_irradiation.PatientDose(), m_colourTable, m_doseMap, m_scaleMin, m_scaleMax);
@@ -234,9 +229,9 @@ void Simulation::renderView(Picture& view, Picture& legend) const {
 
 void Simulation::setLockStatus() {
     if (m_irradiation.IrradiationRunning())
-        m_status = std::string(5, ' ') + m_texts.textOf(106);
+        m_status = std::string(5, ' ') + m_texts.textOf(TextId::Irradiate);
     else if (m_beam.controls().setupMode)
-        m_status = std::string(7, ' ') + m_texts.textOf(132);
+        m_status = std::string(7, ' ') + m_texts.textOf(TextId::BeamHeading);
     else
         m_status = std::string(2, ' ') + m_texts.textOf(patientDoseStatus());
 }
@@ -280,10 +275,7 @@ void Simulation::LoadStep(const TProgramStep& step) {
     setSlit(step.Slit);
     setEnergyPos(step.ProtonEnergy);
     setSpread(step.Spread);
-    m_beam.followSpread();
-    const bool proton = m_beam.controls().beamList == kProton;
-    m_beam.showProtonPanel(proton);
-    if (proton) m_beam.buildProtonCurve();
+    m_beam.followBeamKind();
     crossXChanged();
     crossYChanged();
     angleChanged();

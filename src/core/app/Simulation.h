@@ -164,9 +164,9 @@ public:
 
     // --- texts the window shows ------------------------------------------------------------
     std::string statusLine() const { return m_status; }
-    int legendCaptionText() const { return m_legendCaption; }  ///< 180 (Gy/min), 133 (Gy) or 525 (no dose yet)
+    TextId legendCaptionText() const { return m_legendCaption; }  ///< dose rate, dose or no dose yet
     /// False while the patient's dose is shown and there is none: the legend then has no numbers.
-    bool legendLabelsShown() const { return m_legendCaption != kNoDoseCaption; }
+    bool legendLabelsShown() const { return m_legendCaption != TextId::NoDoseYetLegend; }
     int legendCaptionLeft() const { return m_legendCaptionLeft; }
     /// Bumped by every redraw of the room view / profile refresh, so a window knows what to repaint.
     unsigned viewRevision() const { return m_viewRevision; }
@@ -181,10 +181,10 @@ private:
     /// Evaluates the beam after a released crosshair bar, or refreshes the dose read-outs.
     void crosshairReleased();
 
-    static constexpr int kNoDoseCaption = 525;
-    static constexpr int kNoDoseStatus = 526;
     /// The status of patient-dose mode: the dose picture, or that there is no dose yet.
-    int patientDoseStatus() const { return m_legendCaption == kNoDoseCaption ? kNoDoseStatus : 158; }
+    TextId patientDoseStatus() const {
+        return m_legendCaption == TextId::NoDoseYetLegend ? TextId::NoDoseYetStatus : TextId::PatientDoseStatus;
+    }
 
     TextTable m_texts;
     ColourTable m_colourTable;
@@ -200,7 +200,7 @@ private:
 
     bool m_firstActivation = true;
     std::string m_status;
-    int m_legendCaption = 133;
+    TextId m_legendCaption = TextId::DoseLegend;
     int m_legendCaptionLeft = 25;
     unsigned m_viewRevision = 0;
     unsigned m_profileRevision = 0;

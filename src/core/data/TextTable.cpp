@@ -46,8 +46,8 @@ const TextTable& EnglishTexts() {
     return english;
 }
 
-std::string FillIn(const TextTable& texts, int n, std::initializer_list<std::string> args) {
-    std::string out = texts.textOf(n);
+std::string FillIn(const TextTable& texts, TextId id, std::initializer_list<std::string> args) {
+    std::string out = texts.textOf(id);
     int k = 1;
     for (const std::string& a : args) {
         const std::string mark = "%" + std::to_string(k++);

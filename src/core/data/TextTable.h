@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/IniFile.h"
+#include "core/data/TextId.h"
 
 namespace beamlab {
 
@@ -20,6 +21,8 @@ public:
 
     /// Text n: "no file" before a language is chosen, "None" for a missing number.
     std::string textOf(int n) const;
+    /// The text `id` stands for; the program looks its texts up this way.
+    std::string textOf(TextId id) const { return textOf(int(id)); }
     /// The same text as a zero-terminated copy in the lookup buffer; valid until the next call.
     const char* textOfZ(int n);
 
@@ -39,6 +42,6 @@ std::string_view builtInTextTable(Language language);
 /// The built-in English table, for messages of tools that have no chosen language.
 const TextTable& EnglishTexts();
 /// Text n of the table with %1, %2, … replaced by the arguments.
-std::string FillIn(const TextTable& texts, int n, std::initializer_list<std::string> args);
+std::string FillIn(const TextTable& texts, TextId id, std::initializer_list<std::string> args);
 
 }  // namespace beamlab

@@ -35,10 +35,10 @@ std::optional<double> ParseFilterDose(const std::string& s) {
 std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, std::array<FilterCondition, 5>& conds) {
     for (int r = 0; r < 5; ++r) {
         FilterRowCells& row = cells[r];
-        if (row.op.empty()) return FilterError{r, 1, 30};
+        if (row.op.empty()) return FilterError{r, 1, TextId::EmptyField};
         row.op = row.op.substr(0, 1);
         const char op = row.op[0];
-        if (op != '<' && op != '=' && op != '>') return FilterError{r, 1, 31};
+        if (op != '<' && op != '=' && op != '>') return FilterError{r, 1, TextId::AllowedOperators};
         conds[r].Op = op == '=' ? FilterOp::Equal : op == '>' ? FilterOp::Greater : FilterOp::Less;
         const std::string dose(trimBlanks(row.dose));
         if (dose.empty()) {
@@ -46,7 +46,7 @@ std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, 
             continue;
         }
         const std::optional<double> v = ParseFilterDose(dose);
-        if (!v) return FilterError{r, 2, 29};
+        if (!v) return FilterError{r, 2, TextId::InvalidNumber};
         conds[r].Value = *v;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/data/TextId.h"
 #include "core/physics/DoseGrid.h"
 #include "core/util/Picture.h"
 
@@ -24,11 +25,11 @@ struct FilterRowCells {
 };
 
 /// The first fault found by a validation: its row, its column (1 operator, 2 dose) and the
-/// message text number (30 empty operator, 31 bad operator, 29 invalid number).
+/// message (empty operator, operator not allowed, invalid number).
 struct FilterError {
     int row = 0;
     int column = 0;
-    int text = 0;
+    TextId text = TextId::InvalidNumber;
 };
 
 /// Reads the rows in order into the conditions, stopping at the first fault. The operator cell is

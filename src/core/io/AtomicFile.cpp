@@ -44,11 +44,11 @@ std::string FileWriteMessage(const FileWriteResult& r, const TextTable& texts) {
         case WriteProblem::None:
             return {};
         case WriteProblem::CannotCreate:
-            return r.fileName + ": " + FillIn(texts, 517, {r.reason});
+            return r.fileName + ": " + FillIn(texts, TextId::FileCannotCreate, {r.reason});
         case WriteProblem::CannotWrite:
-            return r.fileName + ": " + FillIn(texts, 518, {});
+            return r.fileName + ": " + FillIn(texts, TextId::FileCannotWrite, {});
         case WriteProblem::CannotReplace:
-            return r.fileName + ": " + FillIn(texts, 519, {r.reason});
+            return r.fileName + ": " + FillIn(texts, TextId::FileCannotReplace, {r.reason});
     }
     return {};
 }

@@ -102,28 +102,28 @@ std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& text
         case ProgramFileProblem::None:
             return {};
         case ProgramFileProblem::CannotOpen:
-            what = FillIn(texts, 510, {r.detail});
+            what = FillIn(texts, TextId::FileCannotOpen, {r.detail});
             break;
         case ProgramFileProblem::CannotRead:
-            what = FillIn(texts, 511, {});
+            what = FillIn(texts, TextId::FileCannotRead, {});
             break;
         case ProgramFileProblem::TooLarge:
-            what = FillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)});
+            what = FillIn(texts, TextId::FileTooLarge, {std::to_string(kMaxProgramFileBytes)});
             break;
         case ProgramFileProblem::TooManySteps:
-            what = FillIn(texts, 513, {std::to_string(kMaxProgramSteps)});
+            what = FillIn(texts, TextId::TooManySteps, {std::to_string(kMaxProgramSteps)});
             break;
         case ProgramFileProblem::WrongCount:
-            what = FillIn(texts, 514, {std::to_string(r.count)});
+            what = FillIn(texts, TextId::WrongIntegerCount, {std::to_string(r.count)});
             break;
         case ProgramFileProblem::NotInteger:
-            what = FillIn(texts, 515, {r.detail});
+            what = FillIn(texts, TextId::NotAnInteger, {r.detail});
             break;
         case ProgramFileProblem::OutOfRange: {
             const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
-            what = FillIn(texts, 516,
-                          {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
-                           std::to_string(range.max)});
+            what = FillIn(texts, TextId::ValueOutOfRange,
+                          {texts.textOf(TextId::StepFieldFirst + r.field), std::to_string(r.value),
+                           std::to_string(range.min), std::to_string(range.max)});
             break;
         }
     }

@@ -22,7 +22,7 @@ QString qs(const std::string& s) {
 }  // namespace
 
 AboutBox::AboutBox(const TextTable& texts, QWidget* parent)
-    : AboutBox([&texts](int n) { return texts.textOf(n); }, parent) {}
+    : AboutBox([&texts](TextId id) { return texts.textOf(id); }, parent) {}
 
 AboutBox::AboutBox(TextLookup textOf, QWidget* parent) : QDialog(parent), m_textOf(std::move(textOf)) {
     initHelpResources();
@@ -97,19 +97,19 @@ void AboutBox::centre(QLabel* label, const QString& text) {
 }
 
 void AboutBox::FormActivate() {
-    setWindowTitle(qs(m_textOf(401)));
-    m_productName->setText(qs(m_textOf(403)));
+    setWindowTitle(qs(m_textOf(TextId::AboutTitle)));
+    m_productName->setText(qs(m_textOf(TextId::AboutProductName)));
     m_productName->adjustSize();
-    m_version->setText(qs(m_textOf(404)));
+    m_version->setText(qs(m_textOf(TextId::AboutVersion)));
     m_version->adjustSize();
-    m_comments->setText(qs(m_textOf(407)));
+    m_comments->setText(qs(m_textOf(TextId::AboutComments)));
     m_comments->adjustSize();
 
-    centre(m_label5, qs(m_textOf(408)));
+    centre(m_label5, qs(m_textOf(TextId::AboutSubtitle)));
     centre(m_credits[0], QStringLiteral("BeamLab"));
     centre(m_credits[1], QString::fromUtf8("C++20 \u00b7 Qt 6"));
 
-    m_okButton->setText(qs(m_textOf(1)));
+    m_okButton->setText(qs(m_textOf(TextId::Ok)));
     QPalette pal = m_productName->palette();
     pal.setColor(QPalette::WindowText, QColor(255, 255, 128));
     m_productName->setPalette(pal);

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/data/TextId.h"
+
 class QEvent;
 class QFrame;
 class QLabel;
@@ -17,7 +19,7 @@ class TextTable;
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    using TextLookup = std::function<std::string(int)>;
+    using TextLookup = std::function<std::string(TextId)>;
 
     /// Texts are read from `texts` each time the box is shown; it must outlive the box.
     explicit AboutBox(const TextTable& texts, QWidget* parent = nullptr);

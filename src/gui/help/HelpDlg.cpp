@@ -17,8 +17,8 @@
 namespace beamlab {
 namespace {
 
-constexpr int kTasksTitle = 129;
-constexpr int kManualTitle = 140;
+constexpr TextId kTasksTitle = TextId::TasksMenu;
+constexpr TextId kManualTitle = TextId::ManualMenu;
 
 QImage loadPage(const char* name) {
     return QImage(QStringLiteral(":/pictures/%1.png").arg(QLatin1String(name))).convertToFormat(QImage::Format_RGB32);
@@ -33,7 +33,7 @@ bool plainLeftButton(const QMouseEvent* event) {
 }  // namespace
 
 HelpDlg::HelpDlg(const TextTable& texts, QWidget* parent)
-    : HelpDlg([&texts](int n) { return texts.textOf(n); }, [&texts] { return texts.languageIndex(); }, parent) {}
+    : HelpDlg([&texts](TextId id) { return texts.textOf(id); }, [&texts] { return texts.languageIndex(); }, parent) {}
 
 HelpDlg::HelpDlg(TextLookup textOf, LanguageLookup languageIndex, QWidget* parent)
     : QDialog(parent), m_textOf(std::move(textOf)), m_languageIndex(std::move(languageIndex)) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "core/data/TextId.h"
+
 class QFrame;
 class QMouseEvent;
 class QPushButton;
@@ -20,7 +22,7 @@ class TextTable;
 class HelpDlg : public QDialog {
     Q_OBJECT
 public:
-    using TextLookup = std::function<std::string(int)>;
+    using TextLookup = std::function<std::string(TextId)>;
     using LanguageLookup = std::function<int()>;
 
     static constexpr int kViewWidth = 688;

@@ -1,0 +1,173 @@
+#pragma once
+
+namespace beamlab {
+
+/// The texts the program looks up, by what they say. The values are the keys of the text tables
+/// (S0104 in text_en.ini is `WindowTitlePrefix`), so they never change.
+enum class TextId : int {
+    Ok = 1,
+    Cancel = 2,
+    HelpMenu = 4,
+    Exit = 5,
+    ErrorCaption = 7,
+    ConfirmExit = 8,
+    ConfirmationCaption = 9,
+    PictureFileFilter = 28,
+    InvalidNumber = 29,
+    EmptyField = 30,
+    AllowedOperators = 31,
+    ProgramFileFilter = 32,
+    LoadProgramTitle = 33,
+    SaveAsTitle = 34,
+
+    // menus, buttons and captions of the main window
+    LoadProgramMenu = 101,
+    SaveProgramMenu = 102,
+    SaveEvaluationMenu = 103,
+    WindowTitlePrefix = 104,  ///< the competition's name, then the participant's code follows
+    NewPatientMenu = 105,
+    Irradiate = 106,  ///< the start button, and the status line while irradiating
+    RunProgram = 107,
+    EvaluationButton = 108,
+    ComputeField = 109,
+    ShowDose = 110,
+    AddStep = 111,
+    NewProgram = 112,
+    ShowFilter = 113,
+    DeleteStep = 114,
+    ModifyStep = 115,
+    LoadSelectedStep = 116,
+    HideHistogram = 118,
+    ShowHistogram = 119,
+    AngleHeading = 120,
+    CrossXHeading = 121,
+    Centimetre = 122,
+    Degree = 123,
+    CrossYHeading = 124,
+    Visibility = 125,
+    Slit = 126,
+    TimePreset = 127,
+    TimeLeft = 128,
+    TasksMenu = 129,  ///< also the title of the help window's tasks
+    MinuteUnit = 130,
+    DisplayHeading = 131,
+    BeamHeading = 132,  ///< also the status line in set-up mode
+    DoseLegend = 133,   ///< the legend's caption for the patient's dose (Gy)
+    EnergySpread = 134,
+    EnergySpreadSecondLine = 135,
+    ProtonEnergy = 136,
+    DoseCaption = 137,
+    ProgramCommandsHeading = 138,
+    AboutMenu = 139,
+    ManualMenu = 140,  ///< also the title of the help window's manual
+    ProgramHeading = 141,
+    EvaluationHeading = 142,
+    ColourKeyHeading = 143,
+    TumoursKey = 144,
+    OrgansAtRiskKey = 145,
+    CavitiesKey = 146,
+    OtherTissuesKey = 147,
+    OneTimeIrradiation = 148,
+    FilterHeading = 149,
+    FileCaption = 150,
+    RoomTab = 151,
+    DataTab = 152,
+    PlanningMode = 153,
+    PatientDoseMode = 154,
+    BeamXray6 = 155,  ///< the three beam kinds follow in their list order
+    BeamXray15 = 156,
+    BeamProton = 157,
+    PatientDoseStatus = 158,
+    ProgramColumnFirst = 161,  ///< beam type, x, y, angle, slit, energy, spread, then:
+    ProgramColumnTime = 168,
+    StatisticsColumnFirst = 169,  ///< mean, deviation, minimum, maximum
+    RegionFirst = 173,            ///< tumour #1, #2, organ at risk #1, #2, other tissue
+    VolumePercentAxis = 178,
+    GrayAxis = 179,
+    DoseRateLegend = 180,  ///< the legend's caption for the dose rate (Gy/min)
+    NewPatientWarning = 181,
+    ContinueQuestion = 182,
+    NothingToAdd = 183,
+    OverwriteProgramQuestion = 184,
+    ProgramEmpty = 185,
+    NothingToDelete = 186,
+    DeleteStepQuestion = 187,
+    ModifyStepQuestion = 188,
+    NothingToModify = 189,
+    ClearFilterMarks = 190,
+    SelectedStepHeading = 191,
+    WindowTitle = 200,
+
+    // identification and About box
+    PasswordTitle = 256,
+    PasswordPrompt = 257,
+    AboutTitle = 401,
+    AboutProductName = 403,
+    AboutVersion = 404,
+    AboutComments = 407,
+    AboutSubtitle = 408,
+
+    // messages and captions added to the original set
+    NoJuryCode = 501,
+    ParticipantFolderIs = 502,
+    FileCannotOpen = 510,
+    FileCannotRead = 511,
+    FileTooLarge = 512,
+    TooManySteps = 513,
+    WrongIntegerCount = 514,
+    NotAnInteger = 515,
+    ValueOutOfRange = 516,
+    FileCannotCreate = 517,
+    FileCannotWrite = 518,
+    FileCannotReplace = 519,
+    StopProgram = 520,
+    ProgramStoppedInStep = 521,
+    ProgramStopped = 522,
+    NoStepSelected = 523,
+    SaveHistogramsMenu = 524,
+    NoDoseYetLegend = 525,
+    NoDoseYetStatus = 526,
+    StepFieldFirst = 530,  ///< the eight fields of a program step, in file order
+    CriterionAtLeast = 560,
+    CriterionAtMost = 561,
+    CriterionValue = 562,
+    CriterionMet = 563,
+    CriterionNotMet = 564,
+    RegionEmpty = 565,
+    NotEvaluatedYet = 566,
+    ScoreAllMenu = 570,
+    FindPlanMenu = 571,
+    ScoringProgress = 572,
+    ScoredOf = 574,
+    ScoringCancelled = 575,
+    RankingTitle = 577,
+    SaveReport = 578,
+    Close = 579,
+    RankColumn = 580,
+    ParticipantColumn = 581,
+    ProgramFileColumn = 582,
+    CriteriaMetColumn = 583,
+    MarginColumn = 584,
+    MinutesColumn = 585,
+    ErrorColumn = 586,
+    RankingHint = 587,
+    ReportWrittenTo = 588,
+    ChooseCompetitionFolder = 589,
+    PlanSearchTitle = 590,
+    MaxStepsLabel = 591,
+    BeamKindsLabel = 592,
+    SearchTimeLabel = 593,
+    SearchingPlan = 594,
+    PlanMeetsAll = 595,
+    PlanMeetsNotAll = 596,
+    PlanSearchCancelled = 597,
+    FoundPlanUnsaved = 598,
+    LoadFailed = 600,
+};
+
+/// The text `k` places after `first` in a run of texts (a grid's headers, the regions, the beam kinds).
+constexpr TextId operator+(TextId first, int k) {
+    return TextId(int(first) + k);
+}
+
+}  // namespace beamlab
