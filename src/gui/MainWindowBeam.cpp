@@ -263,8 +263,10 @@ void MainWindow::paintProfiles() {
 void MainWindow::updateCrossReadout() {
     const Simulation& sim = *m_sim;
     paintProfiles();
-    const int row = std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
-    const int col = std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
+    const int row =
+        std::clamp(sim.beam().CrossY() - ViewGeometry::kTop - sim.beam().PatientOrigin().y, 0, DoseGrid::kHeight - 1);
+    const int col =
+        std::clamp(sim.beam().CrossX() - ViewGeometry::kLeft - sim.beam().PatientOrigin().x, 0, DoseGrid::kWidth - 1);
     setText(w.readoutXEdit, qs(sim.beam().crossXText()));
     setText(w.readoutDoseEdit, qs(formatFixed(sim.irradiation().PatientDose().at(col, row), 10, 3)));
     setText(w.readoutYEdit, qs(sim.beam().crossYText()));

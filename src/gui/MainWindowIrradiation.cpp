@@ -38,7 +38,8 @@ void MainWindow::onCountdownTick() {
     }
     syncControls();
     if (stopping) {
-        const QString ran = QString::number(m_sim->program().stepsStarted()), all = QString::number(m_sim->program().stepCount());
+        const QString ran = QString::number(m_sim->program().stepsStarted()),
+                      all = QString::number(m_sim->program().stepCount());
         notice(text(m_sim->irradiation().timeLeft() > 0 ? TextId::ProgramStoppedInStep : TextId::ProgramStopped)
                    .arg(ran, all)
                    .toStdString());

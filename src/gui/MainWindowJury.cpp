@@ -30,7 +30,8 @@ void MainWindow::connectJuryHandlers() {
 // Loading a participant's program
 
 void MainWindow::juryLoadProgram() {
-    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion)))
+        return;
     const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     if (!path.isEmpty()) juryLoadFile(path);
 }
@@ -156,7 +157,9 @@ void MainWindow::scoringDone() {
     connect(&dialog, &ScoringResultsDlg::loadRequested, this, [this, &dialog](int index) {
         const scoring::ProgramScore& s = m_scores[std::size_t(index)];
         if (s.path.empty()) return;  // a participant without a program file
-        if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
+        if (!m_sim->program().ProgramSteps().empty() &&
+            !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion)))
+            return;
         juryLoadFile(QString::fromStdString(s.path.string()));
         dialog.accept();
         w.pages->setCurrentWidget(w.dataPage);

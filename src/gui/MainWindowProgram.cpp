@@ -151,7 +151,8 @@ void MainWindow::modifySelectedStep() {
         return;
     }
     // A step deleted since it was selected, or none selected yet: say so rather than ask in vain.
-    if (m_sim->program().SelectedStep() < 0 || m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
+    if (m_sim->program().SelectedStep() < 0 ||
+        m_sim->program().SelectedStep() >= int(m_sim->program().ProgramSteps().size())) {
         notice(m_sim->texts().textOf(TextId::NoStepSelected));
         return;
     }
@@ -193,7 +194,8 @@ void MainWindow::stopProgram() {
 // Files
 
 void MainWindow::loadProgramFile() {
-    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion))) return;
+    if (!m_sim->program().ProgramSteps().empty() && !question(m_sim->texts().textOf(TextId::OverwriteProgramQuestion)))
+        return;
     const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;

@@ -80,7 +80,8 @@ TEST_F(PatientDoseTest, PatientDoseModeShowsProfilesAndReadOut) {
 
     EXPECT_EQ(w.readoutXEdit->text(), "0");
     EXPECT_EQ(w.readoutYEdit->text(), "0");
-    EXPECT_EQ(w.readoutDoseEdit->text(), QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(c, r), 10, 3)));
+    EXPECT_EQ(w.readoutDoseEdit->text(),
+              QString::fromStdString(formatFixed(sim.irradiation().PatientDose().at(c, r), 10, 3)));
     EXPECT_EQ(w.readoutDoseEdit->text().size(), 10);
     // At the room centre the marker stands in the middle of the plot, the panel's plot centre
     // above the room centre.

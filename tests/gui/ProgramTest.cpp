@@ -264,7 +264,8 @@ TEST_P(ProgramStopTest, StopEndsTheRunAfterTheCurrentMinuteKeepsItsDoseAndSaysHo
     EXPECT_FALSE(sim.irradiation().IrradiationRunning());
     EXPECT_EQ(w.timeLeftEdit->text(), "2");
     for (std::size_t k = 0; k < sim.irradiation().PatientDose().cells().size(); ++k)
-        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 2 * sim.irradiation().AppliedDoseRate().cells()[k]) << "two minutes of the first step";
+        ASSERT_EQ(sim.irradiation().PatientDose().cells()[k], 2 * sim.irradiation().AppliedDoseRate().cells()[k])
+            << "two minutes of the first step";
     const QWidget* const unlocked[] = {w.startIrradiationButton, w.runProgramButton, w.angleBar, w.beamKindList,
                                        w.addStepButton};
     for (const QWidget* c : unlocked) EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();

@@ -198,7 +198,8 @@ void Simulation::evaluateBeam() {
     // mode the source has not been placed yet.
     m_beam.placeSourceIfShown();
     computeDoseRateField();
-    m_status = std::string(6, ' ') + m_texts.textOf(m_irradiation.IrradiationRunning() ? TextId::Irradiate : TextId::BeamHeading);
+    m_status = std::string(6, ' ') +
+               m_texts.textOf(m_irradiation.IrradiationRunning() ? TextId::Irradiate : TextId::BeamHeading);
 }
 
 void Simulation::showPatientDose() {
