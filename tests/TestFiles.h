@@ -2,13 +2,24 @@
 // Readers for what the program writes: CSV grids and JPEG headers.
 #include <jpeglib.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace beamlab::test {
+
+/// A number as the program writes it, read without the process locale (a Hungarian one reads
+/// "1.5" as 1).
+inline double parseNumber(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) throw std::invalid_argument("not a number: " + text);
+    return value;
+}
 
 /// The rows of a comma-separated grid file, as numbers.
 inline std::vector<std::vector<double>> readCsvGrid(const std::filesystem::path& p) {
@@ -17,7 +28,7 @@ inline std::vector<std::vector<double>> readCsvGrid(const std::filesystem::path&
     for (std::string line; std::getline(in, line);) {
         std::vector<double> row;
         std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, ',');) row.push_back(std::stod(cell));
+        for (std::string cell; std::getline(ss, cell, ',');) row.push_back(parseNumber(cell));
         rows.push_back(row);
     }
     return rows;

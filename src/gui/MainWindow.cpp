@@ -17,7 +17,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWindow>
-#include <clocale>
 #include <filesystem>
 
 #include "core/app/PatientAsset.h"
@@ -113,8 +112,6 @@ void MainWindow::focusWindowChanged(QWindow* window) {
 void MainWindow::onActivation() {
     if (m_terminated) return;
     ++m_activations;
-    std::setlocale(LC_NUMERIC, "C");
-    QLocale::setDefault(QLocale::c());
     m_programFolder = FolderWithSeparator(
         m_options.programFolder.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
                                         : std::filesystem::path(m_options.programFolder));

@@ -185,8 +185,8 @@ TEST(EvalTool, ScoreRanksACompetitionFolder) {
     EXPECT_EQ(at(3, "rank"), "1");
 
     EXPECT_EQ(at(1, "OrganAtRisk#1 met"), "no");
-    EXPECT_LT(std::stod(at(1, "OrganAtRisk#1 margin")), 0);
-    EXPECT_GT(std::stod(at(1, "OrganAtRisk#1 value")), 6);
+    EXPECT_LT(test::parseNumber(at(1, "OrganAtRisk#1 margin")), 0);
+    EXPECT_GT(test::parseNumber(at(1, "OrganAtRisk#1 value")), 6);
     EXPECT_EQ(at(1, "Tumor#1 met"), "yes");
     EXPECT_EQ(at(1, "criteria met"), "4");
     EXPECT_EQ(at(1, "rank"), "2");
@@ -207,8 +207,8 @@ TEST(EvalTool, ScoreRanksACompetitionFolder) {
     const auto stats = parseCsv(fileText(dir / "alone" / "stats.csv"));
     for (int region = 0; region < 5; ++region) {
         const std::string name(kRegionNamesEnglish[std::size_t(region)]);
-        EXPECT_EQ(std::stod(at(3, name + " mean")), std::stod(stats[std::size_t(region) + 1][2])) << name;
-        EXPECT_EQ(std::stod(at(3, name + " max")), std::stod(stats[std::size_t(region) + 1][5])) << name;
+        EXPECT_EQ(test::parseNumber(at(3, name + " mean")), test::parseNumber(stats[std::size_t(region) + 1][2])) << name;
+        EXPECT_EQ(test::parseNumber(at(3, name + " max")), test::parseNumber(stats[std::size_t(region) + 1][5])) << name;
     }
 
     // Pictures for the counted files that ran, nothing for the one that failed.

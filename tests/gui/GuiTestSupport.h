@@ -26,7 +26,6 @@ namespace beamlab::test {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_savedFolder = std::filesystem::current_path();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("beamlab-gui-") + info->test_suite_name() + "-" + info->name();
         for (char& c : name)
@@ -41,7 +40,6 @@ protected:
     }
     void TearDown() override {
         window.reset();
-        std::filesystem::current_path(m_savedFolder);
         std::filesystem::remove_all(programFolder);
         std::filesystem::remove_all(dataFolder);
     }
@@ -84,7 +82,6 @@ protected:
     std::unique_ptr<MainWindow> window;
 
 private:
-    std::filesystem::path m_savedFolder;
 };
 
 /// Sets the time preset with the up-down's arrows, as a user does.

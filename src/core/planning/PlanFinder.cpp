@@ -27,10 +27,9 @@ constexpr int kRepairsPerBeamSet = 4;
 // The integer program chooses the steps among this many times the step limit.
 constexpr int kPoolFactor = 2;
 
+// Without the process locale: a window in Hungarian would otherwise log decimal commas.
 std::string Fixed(double v, int decimals = 2) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
+    return formatFixed(v, 0, decimals);
 }
 
 double MaxOf(const std::array<double, 5>& v) {
