@@ -54,7 +54,8 @@ public:
             const fs::path folder = m_root / "in" / ("P" + std::to_string(100 + p).substr(1));
             fs::create_directories(folder);
             for (int f = 0; f < 2; ++f)
-                WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f));
+                if (!WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f)))
+                    throw std::runtime_error("cannot write the benchmark's competition");
         }
     }
     ~Competition() { fs::remove_all(m_root); }

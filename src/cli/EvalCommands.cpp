@@ -127,15 +127,15 @@ std::filesystem::path prepareOutDir(const Options& o) {
     std::filesystem::path dir(it->second);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) throw UsageError{it->second + ": cannot create the output folder"};
+    if (ec) throw UsageError{it->second + ": cannot create the output folder (" + ec.message() + ")"};
+    if (!std::filesystem::is_directory(dir, ec)) throw UsageError{it->second + ": is not a folder"};
     return dir;
 }
 
-void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
-    for (const auto& [path, text] : files) {
-        const std::string error = WriteFileAtomically(path, text);
-        if (!error.empty()) throw UsageError{error};
-    }
+// All of a command's results are replaced together or not at all: the usage promises "nothing
+// written" on an error.
+void writeOutputs(const std::vector<FileContent>& files) {
+    if (const Result<void> written = WriteFilesAtomically(files); !written) throw UsageError{written.message()};
 }
 
 int commandField(const std::vector<std::string>& args, std::ostream&) {
@@ -180,7 +180,10 @@ std::filesystem::path defaultSettingsFile() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path folder = ec ? std::filesystem::current_path() : exe.parent_path();
     const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, ProgramFolderWritable(folder));
-    if (file == kSystemSettingsFile) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file == kSystemSettingsFile) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) throw UsageError{file.parent_path().string() + ": cannot create the folder (" + ec.message() + ")"};
+    }
     return file;
 }
 
@@ -188,10 +191,10 @@ int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) 
     const Options o = parseOptions(args, 1, {"settings"}, {});
     if (o.positional.size() != 1) throw UsageError{"set-jury-code needs exactly one code"};
     const std::string& code = o.positional.front();
-    if (const std::string problem = JuryCodeProblem(code); !problem.empty()) throw UsageError{problem};
+    if (const Result<void> acceptable = CheckJuryCode(code); !acceptable) throw UsageError{acceptable.message()};
     const auto it = o.values.find("settings");
     const std::filesystem::path file = it == o.values.end() ? defaultSettingsFile() : std::filesystem::path(it->second);
-    if (const std::string error = StoreJuryCode(file, code); !error.empty()) throw UsageError{error};
+    if (const Result<void> stored = StoreJuryCode(file, code); !stored) throw UsageError{stored.message()};
     out << "jury code stored in " << file.string() << "\n";
     return 0;
 }
@@ -199,16 +202,16 @@ int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) 
 int commandRun(const std::vector<std::string>& args, std::ostream&) {
     const Options o = parseOptions(args, 1, {"out"}, {"jury"});
     if (o.positional.size() != 1) throw UsageError{"run needs exactly one program file"};
-    const ProgramFileResult file = ReadProgramFile(o.positional.front());
-    if (!file.ok) throw UsageError{file.error};
+    const Result<std::vector<TProgramStep>> file = ReadProgramFile(o.positional.front());
+    if (!file) throw UsageError{file.message()};
     // An empty file loads as an empty program; its untouched patient is no result to report.
-    if (file.steps.empty()) throw UsageError{o.positional.front() + ": no steps"};
+    if (file->empty()) throw UsageError{o.positional.front() + ": no steps"};
     const std::filesystem::path dir = prepareOutDir(o);
 
     Simulation sim(LoadPatientPicture());
     sim.startUpHeadless();
     sim.JuryMode = o.flags.count("jury") > 0;
-    sim.replaceProgram(file.steps);
+    sim.replaceProgram(*file);
     sim.runProgramHeadless();
     sim.evaluate();
 
@@ -247,10 +250,11 @@ int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (args[0] == "plan") return commandPlan(args, out, err);
         throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
     } catch (const UsageError& e) {
-        err << "beamlab-eval: " << e.message << "\n";
+        // Arguments are echoed in messages; a newline in one must not split the line.
+        err << "beamlab-eval: " << VisibleText(e.message) << "\n";
         return 2;
     } catch (const std::exception& e) {
-        err << "beamlab-eval: " << e.what() << "\n";
+        err << "beamlab-eval: " << VisibleText(e.what()) << "\n";
         return 2;
     }
 }

@@ -74,11 +74,6 @@ std::string verdictsCsv(const planning::PlanResult& result, const DoseCriteriaSe
     return s;
 }
 
-void write(const std::filesystem::path& path, const std::string& text) {
-    const std::string error = WriteFileAtomically(path, text);
-    if (!error.empty()) throw std::runtime_error(error);
-}
-
 }  // namespace
 
 int commandPlan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -107,10 +102,10 @@ int commandPlan(const std::vector<std::string>& args, std::ostream& out, std::os
 
     const planning::PlanResult result = planning::FindPlan(LoadPatientPicture(), options);
     const std::filesystem::path program = dir / "plan.sug";
-    if (const std::string error = WriteProgramFile(program, result.program); !error.empty())
-        throw std::runtime_error(error);
-    write(dir / "verdicts.csv", verdictsCsv(result, options.criteria));
-    write(dir / "plan.txt", planning::PlanReport(result, options));
+    const Result<void> written = WriteFilesAtomically({{program, FormatProgramFile(result.program)},
+                                                       {dir / "verdicts.csv", verdictsCsv(result, options.criteria)},
+                                                       {dir / "plan.txt", planning::PlanReport(result, options)}});
+    if (!written) throw std::runtime_error(written.message());
     // The evaluation the jury would write: the run command itself on the written file.
     if (!result.program.empty()) {
         const int rc = runEval({"run", program.string(), "--jury", "--out", dir.string()}, out, err);

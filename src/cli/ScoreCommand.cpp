@@ -69,12 +69,12 @@ std::string ParseScoreArgs(const std::vector<std::string>& args, ScoreArgs& a) {
 int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     ScoreArgs a;
     if (const std::string problem = ParseScoreArgs(args, a); !problem.empty()) {
-        err << "beamlab-eval: " << problem << "\n";
+        err << "beamlab-eval: " << VisibleText(problem) << "\n";
         return 2;
     }
     const scoring::ParticipantSearch search = scoring::FindParticipants(a.root, a.pick, a.out);
     if (!search.error.empty()) {
-        err << "beamlab-eval: " << search.error << "\n";
+        err << "beamlab-eval: " << VisibleText(search.error) << "\n";
         return 2;
     }
     std::error_code ec;
@@ -106,8 +106,8 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
     info.root = a.root;
     info.outDir = a.out;
     int code = 0;
-    if (const std::string error = scoring::WriteScoreTables(scores, info); !error.empty()) {
-        err << "beamlab-eval: " << error << "\n";
+    if (const Result<void> written = scoring::WriteScoreTables(scores, info); !written) {
+        err << "beamlab-eval: " << VisibleText(written.message()) << "\n";
         code = 2;
     }
     int ranked = 0, failed = 0;
@@ -115,7 +115,7 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
         ranked += s.ranked();
         failed += !s.ran();
         if (!s.pictureError.empty()) {
-            err << "beamlab-eval: " << s.pictureError << "\n";
+            err << "beamlab-eval: " << VisibleText(s.pictureError) << "\n";
             code = std::max(code, 1);
         }
     }

@@ -206,11 +206,11 @@ void MainWindow::SaveEvaluationPicture(const QString& fileName) {
     // Drawn off-screen by the routine the command-line tool uses, so both write the same picture.
     const QImage picture = render::RenderEvaluationPicture(sim.RegionEvaluationDone ? &sim.RegionEvaluation : nullptr,
                                                            sim.texts, sim.DoseCriteria);
-    const std::string error = WriteJpeg(std::filesystem::path(fileName.toStdString()), render::ToPicture(picture), 90);
+    const Result<void> written = WriteJpeg(fileName.toStdString(), render::ToPicture(picture), 90, sim.texts);
     // The histogram shown before (the last region when none was) is shown again.
     selectEvaluationRow(m_shownRegion > 0 ? m_shownRegion : 5);
     StringGrid1Click();
-    if (!error.empty()) notice(error);
+    if (!written) notice(written.message());
 }
 
 }  // namespace beamlab

@@ -36,8 +36,8 @@ void MainWindow::Betlts1Click() {
 }
 
 bool MainWindow::juryLoadFile(const QString& path) {
-    const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
-    if (!file.ok) {
+    const Result<std::vector<TProgramStep>> file = ReadProgramFile(path.toStdString(), m_sim->texts);
+    if (!file) {
         // RUN must not score the previous participant under this one's name.
         m_sim->replaceProgram({});
         m_juryProgramPath.clear();
@@ -45,10 +45,10 @@ bool MainWindow::juryLoadFile(const QString& path) {
         showProgramFileName(path);
         w.Edit16->setText(text(600).arg(w.Edit16->text()));
         syncControls();
-        notice(ProgramFileMessage(file, m_sim->texts));
+        notice(file.message());
         return false;
     }
-    startOverWith(file.steps);
+    startOverWith(*file);
     m_juryProgramPath = path;
     showProgramFileName(path);
     return true;

@@ -133,11 +133,11 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     const fs::path root = freshDir("parallel");
     fs::create_directories(root / "P1");
     fs::create_directories(root / "P2");
-    ASSERT_EQ(
-        WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}}),
-        "");
-    ASSERT_EQ(WriteProgramFile(root / "P1/02.sug", {{1, 225, 225, 90, 10, 150, 2, 6}}), "");
-    ASSERT_EQ(WriteProgramFile(root / "P2/01.sug", {{2, 276, 154, -40, 18, 130, 2, 5}}), "");
+    ASSERT_TRUE(
+        WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}})
+            .ok());
+    ASSERT_TRUE(WriteProgramFile(root / "P1/02.sug", {{1, 225, 225, 90, 10, 150, 2, 6}}).ok());
+    ASSERT_TRUE(WriteProgramFile(root / "P2/01.sug", {{2, 276, 154, -40, 18, 130, 2, 5}}).ok());
     std::ofstream(root / "P2/02.sug") << "1\t2\r\n";
     const ParticipantSearch search = FindParticipants(root, "01.sug");
     const Picture patient = LoadPatientPicture();

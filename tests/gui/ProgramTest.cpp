@@ -185,7 +185,7 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
         {2, 225, 225, -60, 10, 120, 2, 2}, {0, 230, 220, 0, 5, 150, 2, 0}, {1, 220, 230, 90, 15, 150, 2, 1}};
     // A 0-minute step cannot be added, only modified or read from a file.
     const fs::path file = programFolder / "Anna" / "run.sug";
-    ASSERT_EQ(WriteProgramFile(file, program), "");
+    ASSERT_TRUE(WriteProgramFile(file, program).ok());
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     w.Load1->trigger();
     ASSERT_EQ(steps(), program);
@@ -378,19 +378,21 @@ TEST_F(ProgramTest, SavingAnEmptyProgramRefusesWithoutADialog) {
     EXPECT_TRUE(dialogs.fileRequests.empty());
 }
 
-TEST_F(ProgramTest, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
+TEST_F(ProgramTest, FailedSaveLeavesWhatStoodThereAndSaysWhy) {
     MainWindow& win = withThreeSteps();
+    // A folder with a file in it stands where the program is saved.
     const fs::path file = programFolder / "Anna" / "01.sug";
-    std::ofstream(file, std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
-    // The temporary file cannot be made: a folder stands in its place.
-    fs::create_directories(fs::path(file.string() + ".tmp~"));
+    fs::create_directories(file);
+    std::ofstream(file / "kept.sug", std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
     win.widgets().Edit16->setText(QStringLiteral("   before"));
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     win.widgets().Saveas1->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
-    EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string()) + ": cannot create"))
-        << dialogs.shown.back().text.toStdString();
-    EXPECT_EQ(fileBytes(file), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(),
+              file.string() + ": not an ordinary file (a folder, a device or a pipe)");
+    EXPECT_EQ(fileBytes(file / "kept.sug"), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+        << "no temporary left";
     EXPECT_EQ(win.widgets().Edit16->text(), "   before");
 }
 

@@ -136,13 +136,9 @@ std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo
     return h;
 }
 
-std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
-    std::string errors;
-    for (const auto& [name, text] :
-         {std::pair{"scores.csv", ScoresCsv(scores)}, std::pair{"report.html", ReportHtml(scores, info)}})
-        if (const std::string error = WriteFileAtomically(info.outDir / name, text); !error.empty())
-            errors += (errors.empty() ? "" : "\n") + error;
-    return errors;
+Result<void> WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
+    return WriteFilesAtomically(
+        {{info.outDir / "scores.csv", ScoresCsv(scores)}, {info.outDir / "report.html", ReportHtml(scores, info)}});
 }
 
 std::string ReportCommandLine(const std::vector<std::string>& args) {

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
+
+#include "core/io/ReadFile.h"
 
 namespace beamlab {
 
@@ -96,59 +97,24 @@ std::string VisibleText(std::string_view text) {
     return out;
 }
 
-std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& texts) {
-    std::string what;
-    switch (r.problem) {
-        case ProgramFileProblem::None:
-            return {};
-        case ProgramFileProblem::CannotOpen:
-            what = FillIn(texts, 510, {r.detail});
-            break;
-        case ProgramFileProblem::CannotRead:
-            what = FillIn(texts, 511, {});
-            break;
-        case ProgramFileProblem::TooLarge:
-            what = FillIn(texts, 512, {std::to_string(kMaxProgramFileBytes)});
-            break;
-        case ProgramFileProblem::TooManySteps:
-            what = FillIn(texts, 513, {std::to_string(kMaxProgramSteps)});
-            break;
-        case ProgramFileProblem::WrongCount:
-            what = FillIn(texts, 514, {std::to_string(r.count)});
-            break;
-        case ProgramFileProblem::NotInteger:
-            what = FillIn(texts, 515, {r.detail});
-            break;
-        case ProgramFileProblem::OutOfRange: {
-            const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
-            what = FillIn(texts, 516,
-                          {texts.textOf(530 + r.field), std::to_string(r.value), std::to_string(range.min),
-                           std::to_string(range.max)});
-            break;
-        }
-    }
-    return r.fileName + (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) + ": " + what;
-}
-
 namespace {
 
-ProgramFileResult failure(ProgramFileResult r) {
-    r.ok = false;
-    r.steps.clear();
-    r.error = ProgramFileMessage(r, EnglishTexts());
-    return r;
+constexpr int kTextTooLarge = 512;
+constexpr int kTextTooManySteps = 513;
+constexpr int kTextWrongCount = 514;
+constexpr int kTextNotInteger = 515;
+constexpr int kTextOutOfRange = 516;
+constexpr int kTextFirstFieldName = 530;
+
+Failure fileFailure(const std::string& fileName, int line, const std::string& what) {
+    return Failure{fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what};
 }
 
 }  // namespace
 
-ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fileName) {
-    ProgramFileResult res;
-    res.fileName = fileName;
-    auto fail = [&](int line, ProgramFileProblem problem) {
-        res.line = line;
-        res.problem = problem;
-        return failure(std::move(res));
-    };
+Result<std::vector<TProgramStep>> ParseProgramFile(std::string_view text, const std::string& fileName,
+                                                   const TextTable& texts) {
+    std::vector<TProgramStep> steps;
     // Some editors begin a UTF-8 text with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
@@ -168,63 +134,36 @@ ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fil
             if (k > start) tokens.push_back(line.substr(start, k - start));
         }
         if (tokens.empty()) continue;
-        if (tokens.size() != 8) {
-            res.count = int(tokens.size());
-            return fail(lineNo, ProgramFileProblem::WrongCount);
-        }
-        if (res.steps.size() == kMaxProgramSteps) return fail(lineNo, ProgramFileProblem::TooManySteps);
+        if (tokens.size() != 8)
+            return fileFailure(fileName, lineNo, FillIn(texts, kTextWrongCount, {std::to_string(tokens.size())}));
+        if (steps.size() == kMaxProgramSteps)
+            return fileFailure(fileName, lineNo, FillIn(texts, kTextTooManySteps, {std::to_string(kMaxProgramSteps)}));
         std::array<std::int32_t, 8> f{};
         for (std::size_t t = 0; t < 8; ++t) {
-            if (!parseInt(tokens[t], f[t])) {
-                res.detail = VisibleText(tokens[t].substr(0, 32));
-                return fail(lineNo, ProgramFileProblem::NotInteger);
-            }
+            if (!parseInt(tokens[t], f[t]))
+                return fileFailure(fileName, lineNo,
+                                   FillIn(texts, kTextNotInteger, {VisibleText(tokens[t].substr(0, 32))}));
             const FieldRange& r = kStepFieldRanges[t];
-            if (f[t] < r.min || f[t] > r.max) {
-                res.field = int(t);
-                res.value = f[t];
-                return fail(lineNo, ProgramFileProblem::OutOfRange);
-            }
+            if (f[t] < r.min || f[t] > r.max)
+                return fileFailure(fileName, lineNo,
+                                   FillIn(texts, kTextOutOfRange,
+                                          {texts.textOf(kTextFirstFieldName + int(t)), std::to_string(f[t]),
+                                           std::to_string(r.min), std::to_string(r.max)}));
         }
-        res.steps.push_back(TProgramStep::fromFields(f));
+        steps.push_back(TProgramStep::fromFields(f));
     }
-    res.ok = true;
-    return res;
+    return steps;
 }
 
-ProgramFileResult ReadProgramFile(const std::filesystem::path& path) {
-    ProgramFileResult res;
-    res.fileName = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        res.problem = ProgramFileProblem::CannotOpen;
-        res.detail = std::strerror(errno);
-        return failure(std::move(res));
-    }
-    // The size first: a wrong file of many megabytes is refused without being read.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxProgramFileBytes) {
-        res.problem = ProgramFileProblem::TooLarge;
-        return failure(std::move(res));
-    }
-    std::string text(kMaxProgramFileBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    if (in.bad()) {
-        res.problem = ProgramFileProblem::CannotRead;
-        return failure(std::move(res));
-    }
-    text.resize(std::size_t(in.gcount()));
-    // A file that grew, or a device without a size, is cut off by the read above.
-    if (text.size() > kMaxProgramFileBytes) {
-        res.problem = ProgramFileProblem::TooLarge;
-        return failure(std::move(res));
-    }
-    return ParseProgramFile(text, path.string());
+Result<std::vector<TProgramStep>> ReadProgramFile(const std::filesystem::path& path, const TextTable& texts) {
+    const Result<std::string> text = ReadOrdinaryFile(path, kMaxProgramFileBytes, texts, kTextTooLarge);
+    if (!text) return text.failure();
+    return ParseProgramFile(*text, path.string(), texts);
 }
 
-std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps) {
-    return WriteFileAtomically(path, FormatProgramFile(steps));
+Result<void> WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps,
+                              const TextTable& texts) {
+    return WriteFileAtomically(path, FormatProgramFile(steps), texts);
 }
 
 std::string ProposedProgramFileName(int n) {
