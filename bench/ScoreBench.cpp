@@ -78,7 +78,7 @@ void ScoreCompetition(benchmark::State& state) {
     std::size_t rows = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        const auto participants = scoring::FindParticipants(competition.root(), "").participants;
+        const auto participants = scoring::FindParticipants(competition.root(), "").value();
         const auto scores = scoring::ScoreParticipants(participants, patient, options);
         rows = scores.size();
         benchmark::DoNotOptimize(scores.data());

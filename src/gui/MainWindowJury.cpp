@@ -108,14 +108,14 @@ void MainWindow::scoreAllParticipantsClick() {
     request.folder = QString::fromStdString(m_participantRoot);
     const QString root = dialogs().folderName(this, request);
     if (root.isEmpty()) return;
-    const scoring::ParticipantSearch search = scoring::FindParticipants(root.toStdString(), "");
-    if (!search.error.empty()) {
-        notice(search.error);
+    const Result<std::vector<scoring::Participant>> search = scoring::FindParticipants(root.toStdString(), "");
+    if (!search) {
+        notice(search.message());
         return;
     }
     m_competitionRoot = root.toStdString();
     int files = 0;
-    for (const scoring::Participant& p : search.participants) files += int(p.programs.size());
+    for (const scoring::Participant& p : *search) files += int(p.programs.size());
     QProgressDialog* progress = startWorkProgress(text(572), files);
 
     scoring::ScoringOptions options;
@@ -135,7 +135,7 @@ void MainWindow::scoreAllParticipantsClick() {
     };
     m_scoringWatcher = new QFutureWatcher<std::vector<scoring::ProgramScore>>(this);
     connect(m_scoringWatcher, &QFutureWatcherBase::finished, this, &MainWindow::scoringDone);
-    m_scoringWatcher->setFuture(QtConcurrent::run([participants = search.participants, options] {
+    m_scoringWatcher->setFuture(QtConcurrent::run([participants = *search, options] {
         return scoring::ScoreParticipants(participants, LoadPatientPicture(), options);
     }));
 }

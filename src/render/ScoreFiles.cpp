@@ -8,7 +8,7 @@ namespace beamlab::render {
 namespace fs = std::filesystem;
 
 std::function<Result<void>(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
-                                                                                 const TextTable& texts) {
+                                                                                  const TextTable& texts) {
     return [outDir, &texts](const scoring::ProgramScore& s) -> Result<void> {
         const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
         std::error_code dirError;

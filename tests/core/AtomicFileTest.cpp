@@ -20,7 +20,9 @@ protected:
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::size_t entries() const { return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+    std::size_t entries() const {
+        return std::size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
     fs::path dir;
 };
 
@@ -77,7 +79,8 @@ TEST_F(AtomicFile, ASetIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(test::fileText(dir / "a.csv"), "a1");
     EXPECT_EQ(test::fileText(dir / "b.csv"), "b1");
     fs::create_directories(dir / "c.jpg");
-    const Result<void> failed = WriteFilesAtomically({{dir / "a.csv", "a2"}, {dir / "b.csv", "b2"}, {dir / "c.jpg", "c"}});
+    const Result<void> failed =
+        WriteFilesAtomically({{dir / "a.csv", "a2"}, {dir / "b.csv", "b2"}, {dir / "c.jpg", "c"}});
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(test::fileText(dir / "a.csv"), "a1");
     EXPECT_EQ(test::fileText(dir / "b.csv"), "b1");

@@ -109,8 +109,9 @@ TEST(ProgramFile, OversizedFilesAndProgramsAreRefused) {
         for (std::uintmax_t n = 0; n <= kMaxProgramFileBytes / step.size(); ++n) out << step;
     }
     ASSERT_GT(fs::file_size(dir.path / "big.sug"), kMaxProgramFileBytes);
-    EXPECT_EQ(ReadProgramFile(dir.path / "big.sug").message(),
-              (dir.path / "big.sug").string() + ": the file is larger than 1000000 bytes, too large for a program file");
+    EXPECT_EQ(
+        ReadProgramFile(dir.path / "big.sug").message(),
+        (dir.path / "big.sug").string() + ": the file is larger than 1000000 bytes, too large for a program file");
 
     std::string many;
     for (std::size_t n = 0; n < kMaxProgramSteps; ++n) many += step;

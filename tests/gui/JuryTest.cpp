@@ -107,10 +107,10 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
 
 TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     const fs::path first = programFolder / "first.sug", second = programFolder / "second.sug";
-    ASSERT_TRUE(WriteProgramFile(first, {{0, 225, 225, 0, 5, 150, 2, 2},
-                                         {1, 225, 225, 90, 5, 150, 2, 2},
-                                         {2, 225, 225, -90, 5, 150, 2, 2}})
-                    .ok());
+    ASSERT_TRUE(
+        WriteProgramFile(
+            first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2}, {2, 225, 225, -90, 5, 150, 2, 2}})
+            .ok());
     ASSERT_TRUE(WriteProgramFile(second, {{2, 230, 220, 30, 8, 190, 1, 5}}).ok());
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -401,6 +403,7 @@ struct LoadFault {
     std::string content;  // empty: the path names no file
     int line;             // 0: the file as a whole
     const char* what;
+    bool pipe = false;  // a named pipe stands at the path
 };
 
 void PrintTo(const LoadFault& f, std::ostream* os) {
@@ -416,6 +419,7 @@ TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     const auto shownGrid = gridTexts(grid());
     const fs::path file = programFolder / "Anna" / "bad.sug";
     if (!f.content.empty()) std::ofstream(file, std::ios::binary) << f.content;
+    if (f.pipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
 
     dialogs.questionAnswers = {true};
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
@@ -438,6 +442,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "slit 40 is outside 5..30"},
                       LoadFault{"shortLine", "0\t225\t225\t0\t5\t150\t2\r\n", 1, "expected 8 integers, found 7"},
                       LoadFault{"missing", "", 0, "cannot open the file"},
+                      // A pipe would block a plain open for ever.
+                      LoadFault{"pipe", "", 0, "not an ordinary file (a folder, a device or a pipe)", true},
                       LoadFault{"tooLarge", std::string(1'000'001, '0'), 0,
                                 "the file is larger than 1000000 bytes, too large for a program file"},
                       LoadFault{"bomInside",

@@ -46,7 +46,8 @@ public:
 Result<fs::path> replacedFile(const fs::path& path, const TextTable& texts) {
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return fileFailure(path, texts, kTextCannotCreate, ec.message());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return fileFailure(path, texts, kTextCannotCreate, ec.message());
     fs::path target = path;
     if (fs::is_symlink(link)) {
         target = fs::canonical(path, ec);
@@ -98,8 +99,8 @@ Result<StagedFile> stage(const FileContent& file, const TextTable& texts) {
     struct stat old {};
     // A replaced file keeps who may read it (a 640 file must not become 644).
     const bool keepMode = ::stat(staged.target.c_str(), &old) == 0;
-    const bool written = writeAll(fd, file.bytes) && (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        writeAll(fd, file.bytes) && (!keepMode || ::fchmod(fd, old.st_mode & 07777) == 0) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) return fileFailure(file.path, texts, kTextCannotWrite);
     return staged;

@@ -8,8 +8,8 @@
 
 #include "core/scoring/Participants.h"
 #include "core/scoring/ProgramScore.h"
-#include "core/util/Result.h"
 #include "core/util/Picture.h"
+#include "core/util/Result.h"
 
 namespace beamlab::scoring {
 

@@ -35,9 +35,14 @@ p.note { color: #444; max-width: 64em; }
 )";
 
 std::string ProgramLink(const ProgramScore& s, const ReportInfo& info) {
-    std::error_code ec;
-    const fs::path file = fs::absolute(s.path, ec).lexically_normal();
-    const fs::path out = fs::absolute(info.outDir, ec).lexically_normal();
+    // Without a working folder to resolve against, the paths are related as they were given.
+    const auto absolute = [](const fs::path& p) {
+        std::error_code ec;
+        const fs::path whole = fs::absolute(p, ec);
+        return (ec ? p : whole).lexically_normal();
+    };
+    const fs::path file = absolute(s.path);
+    const fs::path out = absolute(info.outDir);
     const fs::path relative = file.lexically_relative(out);
     const std::string url =
         relative.empty() ? "file://" + UrlOfPath(file.generic_string()) : UrlOfPath(relative.generic_string());

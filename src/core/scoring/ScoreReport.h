@@ -5,7 +5,6 @@
 
 #include "core/evaluation/Criteria.h"
 #include "core/scoring/ProgramScore.h"
-
 #include "core/util/Result.h"
 
 namespace beamlab::scoring {
