@@ -19,6 +19,7 @@
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
 #include "core/util/Version.h"
+#include "core/util/VisibleText.h"
 #include "render/EvaluationPicture.h"
 
 namespace beamlab::cli {

@@ -17,6 +17,7 @@
 #include "core/scoring/ScoreReport.h"
 #include "core/scoring/ScoreTable.h"
 #include "core/treatment/ProgramFile.h"
+#include "core/util/VisibleText.h"
 #include "render/ScoreFiles.h"
 
 namespace beamlab::cli {

@@ -419,7 +419,9 @@ TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     const auto shownGrid = gridTexts(grid());
     const fs::path file = programFolder / "Anna" / "bad.sug";
     if (!f.content.empty()) std::ofstream(file, std::ios::binary) << f.content;
-    if (f.pipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    if (f.pipe) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
 
     dialogs.questionAnswers = {true};
     dialogs.fileAnswers = {QString::fromStdString(file.string())};

@@ -9,6 +9,7 @@
 
 #include "core/util/EmbeddedAssets.h"
 #include "core/util/NumberFormat.h"
+#include "core/util/VisibleText.h"
 
 namespace beamlab {
 namespace {
@@ -19,7 +20,7 @@ constexpr std::array<const char*, 5> SpreadSections = {"P0.0", "P0.5", "P1.0", "
 Result<double> parseNumber(std::string_view text) {
     const std::string s(trimBlanks(text));
     const std::optional<double> v = s.empty() ? std::nullopt : parseDecimal(s);
-    if (!v || !std::isfinite(*v)) return Failure{"'" + s + "' is not a valid floating point value"};
+    if (!v || !std::isfinite(*v)) return Failure{"'" + VisibleText(s) + "' is not a valid floating point value"};
     return *v;
 }
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/io/AtomicFile.h"
 #include "core/treatment/ProgramStep.h"
 #include "core/util/Result.h"
+#include "core/util/VisibleText.h"
 
 namespace beamlab {
 
@@ -30,11 +31,6 @@ Result<std::vector<TProgramStep>> ParseProgramFile(std::string_view text, const 
 /// kMaxProgramFileBytes is refused before it is read.
 Result<std::vector<TProgramStep>> ReadProgramFile(const std::filesystem::path& path,
                                                   const TextTable& texts = EnglishTexts());
-
-/// `text` with what cannot be seen made visible: control bytes and bytes that are no UTF-8 as
-/// \xNN, invisible or blank-looking characters (byte-order mark, zero-width and no-break
-/// spaces, …) as <U+XXXX>.
-std::string VisibleText(std::string_view text);
 
 /// Writes `steps` to `path` through WriteFileAtomically, so a failed write never leaves a
 /// truncated file.
