@@ -54,7 +54,8 @@ public:
             const fs::path folder = m_root / "in" / ("P" + std::to_string(100 + p).substr(1));
             fs::create_directories(folder);
             for (int f = 0; f < 2; ++f)
-                WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f));
+                if (!WriteProgramFile(folder / ("0" + std::to_string(f + 1) + ".sug"), ProgramOf(p, f)))
+                    throw std::runtime_error("cannot write the benchmark's competition");
         }
     }
     ~Competition() { fs::remove_all(m_root); }
@@ -77,7 +78,7 @@ void ScoreCompetition(benchmark::State& state) {
     std::size_t rows = 0;
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
-        const auto participants = scoring::FindParticipants(competition.root(), "").participants;
+        const auto participants = scoring::FindParticipants(competition.root(), "").value();
         const auto scores = scoring::ScoreParticipants(participants, patient, options);
         rows = scores.size();
         benchmark::DoNotOptimize(scores.data());

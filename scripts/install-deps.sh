@@ -9,6 +9,8 @@ packages=(
   g++ cmake make pkg-config
   # the formatting check (scripts/format.sh)
   clang-format
+  # the fuzz targets (tests/fuzz): clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   # the window: Qt Charts needs Qt OpenGL's CMake files (libqt6opengl6-dev)
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-translations-l10n
   libjpeg62-turbo-dev libglpk-dev

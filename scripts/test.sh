@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build (once more under the Hungarian locale,
 # whose decimal separator is a comma), then the AddressSanitizer + UndefinedBehaviorSanitizer
-# build. --quick skips the sanitizer build; --sanitize runs only it.
+# build, then a short libFuzzer run of every parser (clang, build-fuzz/). --quick skips the
+# sanitizer and fuzz builds; --sanitize runs only the sanitizer build, --fuzz only the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 
 plain=1
 sanitize=1
+fuzz=1
 case "${1:-}" in
-  --quick) sanitize=0 ;;
-  --sanitize) plain=0 ;;
+  --quick) sanitize=0; fuzz=0 ;;
+  --sanitize) plain=0; fuzz=0 ;;
+  --fuzz) plain=0; sanitize=0 ;;
   "") ;;
-  *) echo "usage: $0 [--quick|--sanitize]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--quick|--sanitize|--fuzz]" >&2; exit 2 ;;
 esac
 
 export QT_QPA_PLATFORM=offscreen
@@ -42,6 +45,15 @@ fi
 if ((sanitize)); then
   "$root/scripts/build.sh" "$root/build-asan" -DBEAMLAB_SANITIZE=ON -DBEAMLAB_BENCH=OFF "$werror"
   require_window_tests "$root/build-asan"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
+fi
+if ((fuzz)); then
+  # The core alone, built by clang for libFuzzer; each target tries a fixed number of inputs.
+  cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DBEAMLAB_GUI=OFF -DBEAMLAB_RENDER=OFF -DBEAMLAB_TESTS=OFF -DBEAMLAB_BENCH=OFF -DBEAMLAB_FUZZ=ON \
+    "$werror" >/dev/null
+  cmake --build "$root/build-fuzz" --target fuzz -j "$jobs"
+  UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build-fuzz" --output-on-failure --no-tests=error -j "$jobs"
 fi

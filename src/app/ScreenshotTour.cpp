@@ -216,7 +216,12 @@ int main(int argc, char** argv) {
     // The jury scores a small competition: the ranking table.
     {
         const std::string folder = options.programFolder;
-        beamlab::StoreJuryCode(std::filesystem::path(folder) / beamlab::kSettingsFileName, "Tour-Jury");
+        if (const beamlab::Result<void> stored =
+                beamlab::StoreJuryCode(std::filesystem::path(folder) / beamlab::kSettingsFileName, "Tour-Jury");
+            !stored) {
+            std::fprintf(stderr, "%s\n", stored.message().c_str());
+            return 1;
+        }
         const std::filesystem::path root = std::filesystem::path(folder) / "competition";
         const std::pair<const char*, std::vector<beamlab::TProgramStep>> programs[] = {
             {"Team-01",
@@ -235,7 +240,11 @@ int main(int argc, char** argv) {
         };
         for (const auto& [name, program] : programs) {
             std::filesystem::create_directories(root / name);
-            beamlab::WriteProgramFile(root / name / "01.sug", program);
+            if (const beamlab::Result<void> written = beamlab::WriteProgramFile(root / name / "01.sug", program);
+                !written) {
+                std::fprintf(stderr, "%s\n", written.message().c_str());
+                return 1;
+            }
         }
         dialogs.code = QStringLiteral("Tour-Jury");
         dialogs.photographStart = false;

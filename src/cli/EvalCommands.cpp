@@ -1,11 +1,11 @@
 #include "EvalCommands.h"
 
-#include <charconv>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <set>
 
+#include "Arguments.h"
 #include "HeadlessGui.h"
 #include "PlanCommand.h"
 #include "ScoreCommand.h"
@@ -19,6 +19,7 @@
 #include "core/treatment/ProgramFile.h"
 #include "core/util/NumberFormat.h"
 #include "core/util/Version.h"
+#include "core/util/VisibleText.h"
 #include "render/EvaluationPicture.h"
 
 namespace beamlab::cli {
@@ -56,10 +57,6 @@ constexpr const char* kUsage =
     "Grids have 461 lines (rows y) of 462 values (x), printed with %.17g. Errors: one line on\n"
     "stderr, exit code 2, nothing written.\n";
 
-struct UsageError {
-    std::string message;
-};
-
 std::string gridCsv(const DoseGrid& grid) {
     std::string s;
     s.reserve(std::size_t(DoseGrid::kWidth) * DoseGrid::kHeight * 12);
@@ -83,36 +80,26 @@ std::string statsCsv(const Evaluation& ev) {
     return s;
 }
 
-int parseIntArg(const std::string& name, const std::string& text, int min, int max) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        throw UsageError{"--" + name + ": '" + text + "' is not an integer"};
-    if (v < min || v > max)
-        throw UsageError{"--" + name + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max)};
-    return v;
-}
-
 struct Options {
     std::vector<std::string> positional;
     std::map<std::string, std::string> values;
     std::set<std::string> flags;
 };
 
-Options parseOptions(const std::vector<std::string>& args, std::size_t first, const std::set<std::string>& valued,
-                     const std::set<std::string>& flags) {
+Result<Options> parseOptions(const std::vector<std::string>& args, std::size_t first,
+                             const std::set<std::string>& valued, const std::set<std::string>& flags) {
     Options o;
     for (std::size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) == 0) {
             const std::string name = a.substr(2);
             if (valued.count(name)) {
-                if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
-                if (!o.values.emplace(name, args[++i]).second) throw UsageError{a + " is given twice"};
+                if (i + 1 >= args.size()) return Failure{a + " needs a value"};
+                if (!o.values.emplace(name, args[++i]).second) return Failure{a + " is given twice"};
             } else if (flags.count(name)) {
                 o.flags.insert(name);
             } else {
-                throw UsageError{"unknown option " + a};
+                return Failure{"unknown option " + a};
             }
         } else {
             o.positional.push_back(a);
@@ -121,29 +108,16 @@ Options parseOptions(const std::vector<std::string>& args, std::size_t first, co
     return o;
 }
 
-std::filesystem::path prepareOutDir(const Options& o) {
+Result<std::filesystem::path> prepareOutDir(const Options& o) {
     const auto it = o.values.find("out");
-    if (it == o.values.end()) throw UsageError{"--out DIR is required"};
-    std::filesystem::path dir(it->second);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) throw UsageError{it->second + ": cannot create the output folder"};
-    return dir;
+    if (it == o.values.end()) return Failure{"--out DIR is required"};
+    return PrepareOutputFolder(it->second);
 }
 
-void writeOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
-    for (const auto& [path, text] : files) {
-        const std::string error = WriteFileAtomically(path, text);
-        if (!error.empty()) throw UsageError{error};
-    }
-}
-
-int commandField(const std::vector<std::string>& args, std::ostream&) {
-    const Options o = parseOptions(args, 1, {"beam", "energy", "spread", "angle", "cross-x", "cross-y", "slit", "out"},
-                                   {"reference"});
-    if (!o.positional.empty()) throw UsageError{"unexpected argument '" + o.positional.front() + "'"};
+Result<TProgramStep> fieldStep(const Options& o) {
+    if (!o.positional.empty()) return Failure{"unexpected argument '" + o.positional.front() + "'"};
     const auto beam = o.values.find("beam");
-    if (beam == o.values.end()) throw UsageError{"--beam 6mv|15mv|proton is required"};
+    if (beam == o.values.end()) return Failure{"--beam 6mv|15mv|proton is required"};
     TProgramStep step;
     if (beam->second == "6mv")
         step.BeamType = kPhoton6MV;
@@ -152,64 +126,97 @@ int commandField(const std::vector<std::string>& args, std::ostream&) {
     else if (beam->second == "proton")
         step.BeamType = kProton;
     else
-        throw UsageError{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
-    auto intOpt = [&](const char* name, int def, int min, int max) {
-        const auto it = o.values.find(name);
-        return it == o.values.end() ? def : parseIntArg(name, it->second, min, max);
+        return Failure{"--beam: '" + beam->second + "' is not one of 6mv, 15mv, proton"};
+    struct IntOption {
+        const char* name;
+        int fallback, min, max;
+        std::int32_t& field;
     };
-    step.ProtonEnergy = intOpt("energy", 150, 50, 240);
-    step.Spread = intOpt("spread", 2, 0, 4);
-    step.AnglePos = intOpt("angle", 0, -180, 180);
-    step.CrossXPos = intOpt("cross-x", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
-    step.CrossYPos = intOpt("cross-y", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach);
-    step.Slit = intOpt("slit", 5, 5, 30);
+    const IntOption options[] = {
+        {"energy", 150, 50, 240, step.ProtonEnergy},
+        {"spread", 2, 0, 4, step.Spread},
+        {"angle", 0, -180, 180, step.AnglePos},
+        {"cross-x", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach, step.CrossXPos},
+        {"cross-y", ViewGeometry::kCrossReach, 0, 2 * ViewGeometry::kCrossReach, step.CrossYPos},
+        {"slit", 5, 5, 30, step.Slit},
+    };
+    for (const IntOption& option : options) {
+        const auto it = o.values.find(option.name);
+        if (it == o.values.end()) {
+            option.field = option.fallback;
+            continue;
+        }
+        const Result<int> value = ParseIntArgument(option.name, it->second, option.min, option.max);
+        if (!value) return value.failure();
+        option.field = *value;
+    }
     step.Minutes = 0;
-    const std::filesystem::path dir = prepareOutDir(o);
+    return step;
+}
+
+Result<int> commandField(const std::vector<std::string>& args, std::ostream&) {
+    const Result<Options> o = parseOptions(
+        args, 1, {"beam", "energy", "spread", "angle", "cross-x", "cross-y", "slit", "out"}, {"reference"});
+    if (!o) return o.failure();
+    const Result<TProgramStep> step = fieldStep(*o);
+    if (!step) return step.failure();
+    const Result<std::filesystem::path> dir = prepareOutDir(*o);
+    if (!dir) return dir.failure();
 
     Simulation sim(LoadPatientPicture());
     sim.startUpHeadless();
-    sim.LoadStep(step);
+    sim.LoadStep(*step);
     DoseGrid field = sim.beam().DoseRate();
-    if (o.flags.count("reference")) ComputeDoseRateFieldLiteral(sim.fieldInputs(), field);
-    writeOutputs({{dir / "dose_rate.csv", gridCsv(field)}});
+    if (o->flags.count("reference")) ComputeDoseRateFieldLiteral(sim.fieldInputs(), field);
+    if (const Result<void> written = WriteFileAtomically(*dir / "dose_rate.csv", gridCsv(field)); !written)
+        return written.failure();
     return 0;
 }
 
 // The settings file the window reads, as it finds it from the folder of the running executable.
-std::filesystem::path defaultSettingsFile() {
+Result<std::filesystem::path> defaultSettingsFile() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     const std::filesystem::path folder = ec ? std::filesystem::current_path() : exe.parent_path();
-    const std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, ProgramFolderWritable(folder));
-    if (file == kSystemSettingsFile) std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path file = JurySettingsTarget(folder, kSystemSettingsFile, ProgramFolderWritable(folder));
+    if (file == kSystemSettingsFile) {
+        std::filesystem::create_directories(file.parent_path(), ec);
+        if (ec) return Failure{file.parent_path().string() + ": cannot create the folder (" + ec.message() + ")"};
+    }
     return file;
 }
 
-int commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) {
-    const Options o = parseOptions(args, 1, {"settings"}, {});
-    if (o.positional.size() != 1) throw UsageError{"set-jury-code needs exactly one code"};
-    const std::string& code = o.positional.front();
-    if (const std::string problem = JuryCodeProblem(code); !problem.empty()) throw UsageError{problem};
-    const auto it = o.values.find("settings");
-    const std::filesystem::path file = it == o.values.end() ? defaultSettingsFile() : std::filesystem::path(it->second);
-    if (const std::string error = StoreJuryCode(file, code); !error.empty()) throw UsageError{error};
-    out << "jury code stored in " << file.string() << "\n";
+Result<int> commandSetJuryCode(const std::vector<std::string>& args, std::ostream& out) {
+    const Result<Options> o = parseOptions(args, 1, {"settings"}, {});
+    if (!o) return o.failure();
+    if (o->positional.size() != 1) return Failure{"set-jury-code needs exactly one code"};
+    const std::string& code = o->positional.front();
+    if (const Result<void> acceptable = CheckJuryCode(code); !acceptable) return acceptable.failure();
+    const auto it = o->values.find("settings");
+    const Result<std::filesystem::path> file = it == o->values.end()
+                                                   ? defaultSettingsFile()
+                                                   : Result<std::filesystem::path>(std::filesystem::path(it->second));
+    if (!file) return file.failure();
+    if (const Result<void> stored = StoreJuryCode(*file, code); !stored) return stored.failure();
+    out << "jury code stored in " << file->string() << "\n";
     return 0;
 }
 
-int commandRun(const std::vector<std::string>& args, std::ostream&) {
-    const Options o = parseOptions(args, 1, {"out"}, {"jury"});
-    if (o.positional.size() != 1) throw UsageError{"run needs exactly one program file"};
-    const ProgramFileResult file = ReadProgramFile(o.positional.front());
-    if (!file.ok) throw UsageError{file.error};
+Result<int> commandRun(const std::vector<std::string>& args, std::ostream&) {
+    const Result<Options> o = parseOptions(args, 1, {"out"}, {"jury"});
+    if (!o) return o.failure();
+    if (o->positional.size() != 1) return Failure{"run needs exactly one program file"};
+    const Result<std::vector<TProgramStep>> file = ReadProgramFile(o->positional.front());
+    if (!file) return file.failure();
     // An empty file loads as an empty program; its untouched patient is no result to report.
-    if (file.steps.empty()) throw UsageError{o.positional.front() + ": no steps"};
-    const std::filesystem::path dir = prepareOutDir(o);
+    if (file->empty()) return Failure{o->positional.front() + ": no steps"};
+    const Result<std::filesystem::path> dir = prepareOutDir(*o);
+    if (!dir) return dir.failure();
 
     Simulation sim(LoadPatientPicture());
     sim.startUpHeadless();
-    sim.setJuryMode(o.flags.count("jury") > 0);
-    sim.replaceProgram(file.steps);
+    sim.setJuryMode(o->flags.count("jury") > 0);
+    sim.replaceProgram(*file);
     sim.runProgramHeadless();
     sim.evaluate();
 
@@ -218,42 +225,50 @@ int commandRun(const std::vector<std::string>& args, std::ostream&) {
     const Picture picture = render::ToPicture(render::RenderEvaluationPicture(
         &sim.evaluation().RegionEvaluation(), sim.texts(), sim.evaluation().DoseCriteria()));
     const std::vector<unsigned char> jpeg = EncodeJpeg(picture, 90);
-    writeOutputs({{dir / "patient_dose.csv", gridCsv(sim.irradiation().PatientDose())},
-                  {dir / "stats.csv", statsCsv(sim.evaluation().RegionEvaluation())},
-                  {dir / "evaluation.jpg", std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())}});
+    // All three are replaced together or not at all: the usage promises "nothing written".
+    const Result<void> written = WriteFilesAtomically(
+        {{*dir / "patient_dose.csv", gridCsv(sim.irradiation().PatientDose())},
+         {*dir / "stats.csv", statsCsv(sim.evaluation().RegionEvaluation())},
+         {*dir / "evaluation.jpg", std::string(reinterpret_cast<const char*>(jpeg.data()), jpeg.size())}});
+    if (!written) return written.failure();
     return 0;
+}
+
+Result<int> runCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args[0] == "--version") {
+        out << "beamlab-eval " << ProgramVersion() << "\n";
+        return 0;
+    }
+    if (args[0] == "field") return commandField(args, out);
+    if (args[0] == "run") return commandRun(args, out);
+    if (args[0] == "set-jury-code") return commandSetJuryCode(args, out);
+    if (args[0] == "score") return runScore(args, out, err);
+    if (args[0] == "plan") return commandPlan(args, out, err);
+    return Failure{"unknown command '" + args[0] + "' (try --help)"};
 }
 
 }  // namespace
 
 int runEval(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        // Asked-for help is output; usage after a mistake is a diagnostic.
-        if (args.empty()) {
-            err << kUsage;
-            return 2;
-        }
-        if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-            out << kUsage;
-            return 0;
-        }
-        if (args[0] == "--version") {
-            out << "beamlab-eval " << ProgramVersion() << "\n";
-            return 0;
-        }
-        if (args[0] == "field") return commandField(args, out);
-        if (args[0] == "run") return commandRun(args, out);
-        if (args[0] == "set-jury-code") return commandSetJuryCode(args, out);
-        if (args[0] == "score") return runScore(args, out, err);
-        if (args[0] == "plan") return commandPlan(args, out, err);
-        throw UsageError{"unknown command '" + args[0] + "' (try --help)"};
-    } catch (const UsageError& e) {
-        err << "beamlab-eval: " << e.message << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        err << "beamlab-eval: " << e.what() << "\n";
+    // Asked-for help is output; usage after a mistake is a diagnostic.
+    if (args.empty()) {
+        err << kUsage;
         return 2;
     }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        out << kUsage;
+        return 0;
+    }
+    // Arguments are echoed in messages; a newline in one must not split the line.
+    try {
+        const Result<int> code = runCommand(args, out, err);
+        if (code) return *code;
+        err << "beamlab-eval: " << VisibleText(code.message()) << "\n";
+    } catch (const std::exception& e) {
+        // Not outside input (memory, a fault of the program): still one line and the usage error code.
+        err << "beamlab-eval: " << VisibleText(e.what()) << "\n";
+    }
+    return 2;
 }
 
 }  // namespace beamlab::cli

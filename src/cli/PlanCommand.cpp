@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
+#include "Arguments.h"
 #include "EvalCommands.h"
 #include "core/app/PatientAsset.h"
 #include "core/io/AtomicFile.h"
@@ -22,30 +22,7 @@ namespace {
 
 constexpr int kPlanNotFound = 1;
 
-[[noreturn]] void usage(const std::string& message) {
-    throw std::invalid_argument(message);
-}
-
-double parseNumber(const std::string& name, const std::string& text, double min, double max) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) usage("--" + name + ": '" + text + "' is not a number");
-    if (!(v >= min && v <= max))
-        usage("--" + name + ": " + text + " is outside " + formatGeneral(min) + ".." + formatGeneral(max));
-    return v;
-}
-
-int parseInteger(const std::string& name, const std::string& text, int min, int max) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size())
-        usage("--" + name + ": '" + text + "' is not an integer");
-    if (v < min || v > max)
-        usage("--" + name + ": " + text + " is outside " + std::to_string(min) + ".." + std::to_string(max));
-    return v;
-}
-
-std::array<bool, 3> parseBeams(const std::string& text) {
+Result<std::array<bool, 3>> parseBeams(const std::string& text) {
     std::array<bool, 3> kinds{false, false, false};
     std::stringstream list(text);
     std::string item;
@@ -57,9 +34,9 @@ std::array<bool, 3> parseBeams(const std::string& text) {
         else if (item == "proton")
             kinds[kProton] = true;
         else
-            usage("--beams: '" + item + "' is not one of 6mv, 15mv, proton");
+            return Failure{"--beams: '" + item + "' is not one of 6mv, 15mv, proton"};
     }
-    if (!kinds[0] && !kinds[1] && !kinds[2]) usage("--beams names no beam kind");
+    if (!kinds[0] && !kinds[1] && !kinds[2]) return Failure{"--beams names no beam kind"};
     return kinds;
 }
 
@@ -74,43 +51,51 @@ std::string verdictsCsv(const planning::PlanResult& result, const DoseCriteriaSe
     return s;
 }
 
-void write(const std::filesystem::path& path, const std::string& text) {
-    const std::string error = WriteFileAtomically(path, text);
-    if (!error.empty()) throw std::runtime_error(error);
+Result<planning::PlanOptions> parsePlanOptions(const std::vector<std::string>& args, std::string& outDir) {
+    planning::PlanOptions options;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--out" && a != "--max-steps" && a != "--beams" && a != "--seconds")
+            return Failure{"unknown argument '" + a + "'"};
+        if (i + 1 >= args.size()) return Failure{a + " needs a value"};
+        const std::string& v = args[++i];
+        if (a == "--out") {
+            outDir = v;
+        } else if (a == "--max-steps") {
+            const Result<int> steps = ParseIntArgument("max-steps", v, 1, 100);
+            if (!steps) return steps.failure();
+            options.maxSteps = *steps;
+        } else if (a == "--beams") {
+            const Result<std::array<bool, 3>> kinds = parseBeams(v);
+            if (!kinds) return kinds.failure();
+            options.beamKinds = *kinds;
+        } else {
+            const Result<double> seconds = ParseNumberArgument("seconds", v, 1, 86400);
+            if (!seconds) return seconds.failure();
+            options.seconds = *seconds;
+        }
+    }
+    if (outDir.empty()) return Failure{"--out DIR is required"};
+    return options;
 }
 
 }  // namespace
 
-int commandPlan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    planning::PlanOptions options;
+Result<int> commandPlan(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string outDir;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a != "--out" && a != "--max-steps" && a != "--beams" && a != "--seconds")
-            usage("unknown argument '" + a + "'");
-        if (i + 1 >= args.size()) usage(a + " needs a value");
-        const std::string& v = args[++i];
-        if (a == "--out")
-            outDir = v;
-        else if (a == "--max-steps")
-            options.maxSteps = parseInteger("max-steps", v, 1, 100);
-        else if (a == "--beams")
-            options.beamKinds = parseBeams(v);
-        else
-            options.seconds = parseNumber("seconds", v, 1, 86400);
-    }
-    if (outDir.empty()) usage("--out DIR is required");
-    const std::filesystem::path dir(outDir);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) usage(outDir + ": cannot create the output folder");
+    const Result<planning::PlanOptions> parsed = parsePlanOptions(args, outDir);
+    if (!parsed) return parsed.failure();
+    const planning::PlanOptions& options = *parsed;
+    const Result<std::filesystem::path> folder = PrepareOutputFolder(outDir);
+    if (!folder) return folder.failure();
+    const std::filesystem::path& dir = *folder;
 
     const planning::PlanResult result = planning::FindPlan(LoadPatientPicture(), options);
     const std::filesystem::path program = dir / "plan.sug";
-    if (const std::string error = WriteProgramFile(program, result.program); !error.empty())
-        throw std::runtime_error(error);
-    write(dir / "verdicts.csv", verdictsCsv(result, options.criteria));
-    write(dir / "plan.txt", planning::PlanReport(result, options));
+    const Result<void> written = WriteFilesAtomically({{program, FormatProgramFile(result.program)},
+                                                       {dir / "verdicts.csv", verdictsCsv(result, options.criteria)},
+                                                       {dir / "plan.txt", planning::PlanReport(result, options)}});
+    if (!written) return written.failure();
     // The evaluation the jury would write: the run command itself on the written file.
     if (!result.program.empty()) {
         const int rc = runEval({"run", program.string(), "--jury", "--out", dir.string()}, out, err);

@@ -17,6 +17,7 @@
 #include "core/scoring/ScoreReport.h"
 #include "core/scoring/ScoreTable.h"
 #include "core/treatment/ProgramFile.h"
+#include "core/util/VisibleText.h"
 #include "render/ScoreFiles.h"
 
 namespace beamlab::cli {
@@ -30,51 +31,52 @@ struct ScoreArgs {
     unsigned threads = 0;
 };
 
-/// The arguments, or an error message.
-std::string ParseScoreArgs(const std::vector<std::string>& args, ScoreArgs& a) {
+Result<ScoreArgs> ParseScoreArgs(const std::vector<std::string>& args) {
+    ScoreArgs a;
     bool haveRoot = false, haveOut = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool valued = arg == "--out" || arg == "--pick" || arg == "--threads";
-        if (valued && i + 1 >= args.size()) return arg + " needs a value";
+        if (valued && i + 1 >= args.size()) return Failure{arg + " needs a value"};
         if (arg == "--out") {
-            if (haveOut) return "--out is given twice";
+            if (haveOut) return Failure{"--out is given twice"};
             a.out = args[++i];
             haveOut = true;
         } else if (arg == "--pick") {
             a.pick = args[++i];
             if (a.pick.find('/') != std::string::npos || !scoring::IsProgramFileName(a.pick))
-                return "--pick: '" + a.pick + "' is not the name of a .sug file";
+                return Failure{"--pick: '" + a.pick + "' is not the name of a .sug file"};
         } else if (arg == "--threads") {
             const std::string& t = args[++i];
             const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), a.threads);
             if (ec != std::errc() || end != t.data() + t.size() || a.threads < 1 || a.threads > 256)
-                return "--threads: '" + t + "' is not a number of threads (1..256)";
+                return Failure{"--threads: '" + t + "' is not a number of threads (1..256)"};
         } else if (arg.rfind("--", 0) == 0) {
-            return "unknown option " + arg;
+            return Failure{"unknown option " + arg};
         } else if (haveRoot) {
-            return "unexpected argument '" + arg + "'";
+            return Failure{"unexpected argument '" + arg + "'"};
         } else {
             a.root = arg;
             haveRoot = true;
         }
     }
-    if (!haveRoot) return "score needs the competition folder";
-    if (!haveOut) return "--out DIR is required";
-    return {};
+    if (!haveRoot) return Failure{"score needs the competition folder"};
+    if (!haveOut) return Failure{"--out DIR is required"};
+    return a;
 }
 
 }  // namespace
 
 int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    ScoreArgs a;
-    if (const std::string problem = ParseScoreArgs(args, a); !problem.empty()) {
-        err << "beamlab-eval: " << problem << "\n";
+    const Result<ScoreArgs> parsed = ParseScoreArgs(args);
+    if (!parsed) {
+        err << "beamlab-eval: " << VisibleText(parsed.message()) << "\n";
         return 2;
     }
-    const scoring::ParticipantSearch search = scoring::FindParticipants(a.root, a.pick, a.out);
-    if (!search.error.empty()) {
-        err << "beamlab-eval: " << search.error << "\n";
+    const ScoreArgs& a = *parsed;
+    const Result<std::vector<scoring::Participant>> search = scoring::FindParticipants(a.root, a.pick, a.out);
+    if (!search) {
+        err << "beamlab-eval: " << VisibleText(search.message()) << "\n";
         return 2;
     }
     std::error_code ec;
@@ -98,7 +100,7 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
         };
     }
     const std::vector<scoring::ProgramScore> scores =
-        scoring::ScoreParticipants(search.participants, LoadPatientPicture(), options);
+        scoring::ScoreParticipants(*search, LoadPatientPicture(), options);
 
     scoring::ReportInfo info;
     info.date = scoring::ReportDateNow();
@@ -106,8 +108,8 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
     info.root = a.root;
     info.outDir = a.out;
     int code = 0;
-    if (const std::string error = scoring::WriteScoreTables(scores, info); !error.empty()) {
-        err << "beamlab-eval: " << error << "\n";
+    if (const Result<void> written = scoring::WriteScoreTables(scores, info); !written) {
+        err << "beamlab-eval: " << VisibleText(written.message()) << "\n";
         code = 2;
     }
     int ranked = 0, failed = 0;
@@ -115,12 +117,12 @@ int runScore(const std::vector<std::string>& args, std::ostream& out, std::ostre
         ranked += s.ranked();
         failed += !s.ran();
         if (!s.pictureError.empty()) {
-            err << "beamlab-eval: " << s.pictureError << "\n";
+            err << "beamlab-eval: " << VisibleText(s.pictureError) << "\n";
             code = std::max(code, 1);
         }
     }
-    out << search.participants.size() << " participants, " << scores.size() << " rows: " << ranked << " ranked, "
-        << failed << " not run; results in " << a.out.string() << "\n";
+    out << search->size() << " participants, " << scores.size() << " rows: " << ranked << " ranked, " << failed
+        << " not run; results in " << a.out.string() << "\n";
     return code;
 }
 

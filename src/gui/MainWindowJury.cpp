@@ -37,18 +37,18 @@ void MainWindow::juryLoadProgram() {
 }
 
 bool MainWindow::juryLoadFile(const QString& path) {
-    const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
-    if (!file.ok) {
+    const Result<std::vector<TProgramStep>> file = ReadProgramFile(path.toStdString(), m_sim->texts());
+    if (!file) {
         // RUN must not score the previous participant under this one's name.
         m_sim->replaceProgram({});
         m_juryProgramPath.clear();
         refreshProgramGrid();
         w.programFileEdit->setText(text(TextId::LoadFailed).arg(programFileLabel(path)));
         syncControls();
-        notice(ProgramFileMessage(file, m_sim->texts()));
+        notice(file.message());
         return false;
     }
-    startOverWith(file.steps);
+    startOverWith(*file);
     m_juryProgramPath = path;
     showProgramFileName(path);
     return true;
@@ -108,14 +108,14 @@ void MainWindow::scoreAllParticipants() {
     request.folder = QString::fromStdString(m_participantRoot);
     const QString root = dialogs().folderName(this, request);
     if (root.isEmpty()) return;
-    const scoring::ParticipantSearch search = scoring::FindParticipants(root.toStdString(), "");
-    if (!search.error.empty()) {
-        notice(search.error);
+    const Result<std::vector<scoring::Participant>> search = scoring::FindParticipants(root.toStdString(), "");
+    if (!search) {
+        notice(search.message());
         return;
     }
     m_competitionRoot = root.toStdString();
     int files = 0;
-    for (const scoring::Participant& p : search.participants) files += int(p.programs.size());
+    for (const scoring::Participant& p : *search) files += int(p.programs.size());
     QProgressDialog* progress = startWorkProgress(text(TextId::ScoringProgress), files);
 
     scoring::ScoringOptions options;
@@ -135,7 +135,7 @@ void MainWindow::scoreAllParticipants() {
     };
     m_scoringWatcher = new QFutureWatcher<std::vector<scoring::ProgramScore>>(this);
     connect(m_scoringWatcher, &QFutureWatcherBase::finished, this, &MainWindow::scoringDone);
-    m_scoringWatcher->setFuture(QtConcurrent::run([participants = search.participants, options] {
+    m_scoringWatcher->setFuture(QtConcurrent::run([participants = *search, options] {
         return scoring::ScoreParticipants(participants, LoadPatientPicture(), options);
     }));
 }

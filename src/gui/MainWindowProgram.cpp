@@ -199,12 +199,12 @@ void MainWindow::loadProgramFile() {
     const QString path = dialogs().openFileName(this, openProgramDialog.prepare(m_participantRoot, false));
     // The program is replaced only by a file read whole: a cancelled dialog or a faulty file keeps it.
     if (path.isEmpty()) return;
-    const ProgramFileResult file = ReadProgramFile(std::filesystem::path(path.toStdString()));
-    if (!file.ok) {
-        notice(ProgramFileMessage(file, m_sim->texts()));
+    const Result<std::vector<TProgramStep>> file = ReadProgramFile(path.toStdString(), m_sim->texts());
+    if (!file) {
+        notice(file.message());
         return;
     }
-    m_sim->replaceProgram(file.steps);
+    m_sim->replaceProgram(*file);
     showProgramFileName(path);
     refreshProgramGrid();
     syncControls();
@@ -220,10 +220,9 @@ void MainWindow::saveProgramFile() {
     request.proposedName = QString::fromStdString(ProposedProgramFileName(CountProgramFiles(folder)));
     const QString path = dialogs().saveFileName(this, request);
     if (path.isEmpty()) return;
-    const FileWriteResult written =
-        WriteFileSafely(std::filesystem::path(path.toStdString()), FormatProgramFile(m_sim->program().ProgramSteps()));
-    if (!written.ok()) {
-        notice(FileWriteMessage(written, m_sim->texts()));
+    const Result<void> written = WriteProgramFile(path.toStdString(), m_sim->program().ProgramSteps(), m_sim->texts());
+    if (!written) {
+        notice(written.message());
         return;
     }
     showProgramFileName(path);

@@ -7,13 +7,15 @@
 namespace beamlab::render {
 namespace fs = std::filesystem;
 
-std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
-                                                                                 const TextTable& texts) {
-    return [outDir, &texts](const scoring::ProgramScore& s) {
+std::function<Result<void>(const scoring::ProgramScore&)> EvaluationPictureWriter(const fs::path& outDir,
+                                                                                  const TextTable& texts) {
+    return [outDir, &texts](const scoring::ProgramScore& s) -> Result<void> {
         const fs::path file = outDir / scoring::EvaluationPicturePath(s.participant);
         std::error_code dirError;
         fs::create_directories(file.parent_path(), dirError);
-        if (dirError) return file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")";
+        if (dirError)
+            return Result<void>(
+                Failure{file.parent_path().string() + ": cannot create the folder (" + dirError.message() + ")"});
         const QImage picture = RenderEvaluationPicture(&s.evaluation, texts, kDoseCriteria);
         return WriteJpeg(file, ToPicture(picture), 90);
     };
@@ -30,8 +32,8 @@ std::vector<std::string> WriteScoreResults(const std::vector<scoring::ProgramSco
     const auto writePicture = EvaluationPictureWriter(info.outDir, texts);
     for (const scoring::ProgramScore& s : scores)
         if (s.counted && s.ran())
-            if (std::string error = writePicture(s); !error.empty()) errors.push_back(std::move(error));
-    if (std::string error = scoring::WriteScoreTables(scores, info); !error.empty()) errors.push_back(std::move(error));
+            if (Result<void> written = writePicture(s); !written) errors.push_back(written.message());
+    if (Result<void> written = scoring::WriteScoreTables(scores, info); !written) errors.push_back(written.message());
     return errors;
 }
 

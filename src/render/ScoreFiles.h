@@ -7,14 +7,14 @@
 #include "core/data/TextTable.h"
 #include "core/scoring/ProgramScore.h"
 #include "core/scoring/ScoreReport.h"
+#include "core/util/Result.h"
 
 namespace beamlab::render {
 
 /// Writes a counted file's evaluation picture to outDir/<participant>/evaluation.jpg, drawn as the
-/// window's Save evaluation draws it; returns an error or "". Safe to call from several threads;
-/// needs a QGuiApplication.
-std::function<std::string(const scoring::ProgramScore&)> EvaluationPictureWriter(const std::filesystem::path& outDir,
-                                                                                 const TextTable& texts);
+/// window's Save evaluation draws it. Safe to call from several threads; needs a QGuiApplication.
+std::function<Result<void>(const scoring::ProgramScore&)> EvaluationPictureWriter(const std::filesystem::path& outDir,
+                                                                                  const TextTable& texts);
 
 /// Everything the score command writes for `scores`, written after the scoring: scores.csv,
 /// report.html and the evaluation picture of every counted file that ran (English texts, as the

@@ -72,7 +72,7 @@ TEST(ProtonCurve, DepthDoseOverTheThreeRegions) {
     EXPECT_EQ(c.ProtonDepthDose(17), 0);  // tail below 1
 }
 
-TEST(ProtonTable, ShortLineRepeatsItsLastNumberAndBadNumbersThrow) {
+TEST(ProtonTable, ShortLineRepeatsItsLastNumberAndBadNumbersFail) {
     std::string text(builtInProtonTable());
     const std::string full = "E070=70.0\t4.0801\t0.9902\t63.34\t0.8202\t6.3025\t0.0257\t1.0006\t0.0697\t1.0078\t1.0189";
     const std::size_t at = text.find(full);
@@ -81,14 +81,14 @@ TEST(ProtonTable, ShortLineRepeatsItsLastNumberAndBadNumbersThrow) {
     IniFile ini;
     ini.load(text);
     DepthDoseCurves c;
-    c.LoadProtonTable(ini);
+    ASSERT_TRUE(c.LoadProtonTable(ini).ok());
     EXPECT_EQ(c.tableValue(1, 1, 0), 4.5);
     for (int col = 2; col <= 10; ++col) EXPECT_EQ(c.tableValue(col, 1, 0), 0.99) << col;
 
     text.replace(text.find("E070 = 70.0\t4.5"), 15, "E070 = 70.0\t4,5");
     ini.load(text);
     DepthDoseCurves untouched = builtInCurves();
-    EXPECT_THROW(untouched.LoadProtonTable(ini), std::invalid_argument);
+    EXPECT_EQ(untouched.LoadProtonTable(ini).message(), "P0.0 E070: '4,5' is not a valid floating point value");
     EXPECT_EQ(untouched.tableValue(1, 1, 0), 4.0801) << "a failed load keeps the table";
 }
 

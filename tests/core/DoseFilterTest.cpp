@@ -20,7 +20,10 @@ TEST(FilterDose, ParsesPointDecimalsAndExponentsOnly) {
     const Case cases[] = {{"10", 10.0}, {"2.5", 2.5}, {"1e1", 10.0}, {"1E-1", 0.1}, {"+3", 3.0},
                           {".5", 0.5},  {"0", 0.0},   {"2,5", {}},   {"-1", {}},    {"1e", {}},
                           {"abc", {}},  {"1 2", {}},  {"", {}},      {"inf", {}},   {"1e999", {}}};
-    for (const Case& c : cases) EXPECT_EQ(ParseFilterDose(c.text), c.value) << c.text;
+    for (const Case& c : cases) {
+        const Result<double> parsed = ParseFilterDose(c.text);
+        EXPECT_EQ(parsed.ok() ? std::optional(*parsed) : std::nullopt, c.value) << c.text;
+    }
 }
 
 TEST(FilterValidation, ReadsRowsUntilTheFirstFault) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,7 @@ TEST(EvalTool, RunWritesDoseAndStatistics) {
     const fs::path dir = freshDir("run");
     fs::create_directories(dir);
     const fs::path program = dir / "p.sug";
-    ASSERT_EQ(WriteProgramFile(program, {{0, 225, 225, 0, 5, 150, 2, 2}, {2, 225, 225, -90, 10, 150, 2, 3}}), "");
+    ASSERT_TRUE(WriteProgramFile(program, {{0, 225, 225, 0, 5, 150, 2, 2}, {2, 225, 225, -90, 10, 150, 2, 3}}).ok());
     const EvalRun r = eval({"run", program.string(), "--jury", "--out", (dir / "out").string()});
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream stats(dir / "out" / "stats.csv");
@@ -69,6 +70,8 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
     fs::create_directories(dir);
     std::ofstream(dir / "bad.sug") << "0\t225\t225\t0\t5\t150\t2\t1\r\n0\t225\t225\t0\t5\t150\t2\r\n";
     std::ofstream(dir / "empty.sug") << "";
+    fs::create_directories(dir / "folder.sug");
+    ASSERT_EQ(::mkfifo((dir / "pipe.sug").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string error;
@@ -84,6 +87,13 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
          (dir / "bad.sug").string() + ":2: expected 8 integers, found 7"},
         {{"run", (dir / "none.sug").string(), "--out", out}, (dir / "none.sug").string() + ": cannot open the file"},
         {{"run", (dir / "empty.sug").string(), "--jury", "--out", out}, (dir / "empty.sug").string() + ": no steps"},
+        // Neither a folder nor a device runs as a program, and a pipe does not hang the tool.
+        {{"run", (dir / "folder.sug").string(), "--out", out},
+         (dir / "folder.sug").string() + ": not an ordinary file (a folder, a device or a pipe)"},
+        {{"run", (dir / "pipe.sug").string(), "--out", out},
+         (dir / "pipe.sug").string() + ": not an ordinary file (a folder, a device or a pipe)"},
+        {{"run", "/dev/zero", "--out", out}, "/dev/zero: not an ordinary file (a folder, a device or a pipe)"},
+        {{"run", "two\nlines.sug", "--out", out}, "two\\x0Alines.sug: cannot open the file"},
         {{"score", (dir / "none").string(), "--out", out}, (dir / "none").string() + ": not a folder"},
         {{"score", dir.string()}, "--out DIR is required"},
         {{"score", dir.string(), "--pick", "../x.sug", "--out", out},
@@ -97,6 +107,26 @@ TEST(EvalTool, BadInputFailsWithOneLineAndNoOutput) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(out)) << "no partial output for: " << c.error;
     }
+    fs::remove_all(dir);
+}
+
+TEST(EvalTool, RunReplacesAllItsResultsOrNone) {
+    const fs::path dir = freshDir("run-all-or-none");
+    const fs::path out = dir / "out";
+    fs::create_directories(dir);
+    ASSERT_TRUE(WriteProgramFile(dir / "a.sug", {{0, 225, 225, 0, 5, 150, 2, 2}}).ok());
+    ASSERT_TRUE(WriteProgramFile(dir / "b.sug", {{2, 225, 225, -90, 10, 150, 2, 3}}).ok());
+    ASSERT_EQ(eval({"run", (dir / "a.sug").string(), "--out", out.string()}).code, 0);
+    const std::string dose = test::fileText(out / "patient_dose.csv"), stats = test::fileText(out / "stats.csv");
+    // The picture cannot be written where a folder stands: the other two must stay the first run's.
+    fs::remove(out / "evaluation.jpg");
+    fs::create_directory(out / "evaluation.jpg");
+    const EvalRun failed = eval({"run", (dir / "b.sug").string(), "--out", out.string()});
+    EXPECT_EQ(failed.code, 2);
+    EXPECT_NE(failed.err.find("evaluation.jpg"), std::string::npos) << failed.err;
+    EXPECT_EQ(test::fileText(out / "patient_dose.csv"), dose);
+    EXPECT_EQ(test::fileText(out / "stats.csv"), stats);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3) << "no temporary left";
     fs::remove_all(dir);
 }
 
@@ -153,12 +183,12 @@ TEST(EvalTool, ScoreRanksACompetitionFolder) {
     for (const char* p : {"P01", "P03"}) fs::create_directories(root / p);
     fs::create_directories(root / oarName);
     // P01 handed in twice; the newer file counts, the older one is only listed.
-    ASSERT_EQ(WriteProgramFile(root / "P01/01.sug", {{1, 225, 225, 0, 30, 150, 2, 9}}), "");
+    ASSERT_TRUE(WriteProgramFile(root / "P01/01.sug", {{1, 225, 225, 0, 30, 150, 2, 9}}).ok());
     fs::last_write_time(root / "P01/01.sug", fs::file_time_type::clock::now() - std::chrono::hours(1));
-    ASSERT_EQ(WriteProgramFile(root / "P01/02.sug", kGoodPlan), "");
+    ASSERT_TRUE(WriteProgramFile(root / "P01/02.sug", kGoodPlan).ok());
     std::vector<TProgramStep> throughOrgan = kGoodPlan;
     throughOrgan.push_back({1, 322, 196, 90, 10, 150, 2, 2});  // 15 MV straight into OrganAtRisk#1
-    ASSERT_EQ(WriteProgramFile(root / oarName / "01.sug", throughOrgan), "");
+    ASSERT_TRUE(WriteProgramFile(root / oarName / "01.sug", throughOrgan).ok());
     std::ofstream(root / "P03/01.sug") << "0\t225\t225\t0\t5\t150\t2\t1\r\n0\t225\t225\t0\t5\t150\t2\r\n";
 
     const fs::path out = dir / "out";

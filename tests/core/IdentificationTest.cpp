@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -42,8 +43,8 @@ fs::path freshFolder(const std::string& name) {
 TEST(JuryCode, SettingsRoundTripAndMatchExactly) {
     const fs::path dir = freshFolder("settings");
     const fs::path file = dir / "beamlab.ini";
-    ASSERT_EQ(StoreJuryCode(file, "Zsuri-77"), "");
-    ASSERT_TRUE(LoadJuryCode(file));
+    ASSERT_TRUE(StoreJuryCode(file, "Zsuri-77").ok());
+    ASSERT_TRUE(LoadJuryCode(file).ok());
     const JuryCodeSetting s = *LoadJuryCode(file);
     EXPECT_TRUE(MatchesJuryCode(s, "Zsuri-77"));
     for (const char* other : {"zsuri-77", "Zsuri-77 ", " Zsuri-77", "Zsuri-7", ""})
@@ -55,7 +56,7 @@ TEST(JuryCode, SettingsRoundTripAndMatchExactly) {
     EXPECT_EQ(text.str().find("Zsuri"), std::string::npos) << "the code is never stored in the clear";
 
     // A second store salts afresh: the same code gives another digest.
-    ASSERT_EQ(StoreJuryCode(file, "Zsuri-77"), "");
+    ASSERT_TRUE(StoreJuryCode(file, "Zsuri-77").ok());
     EXPECT_NE(LoadJuryCode(file)->saltHex, s.saltHex);
     EXPECT_TRUE(MatchesJuryCode(*LoadJuryCode(file), "Zsuri-77"));
     fs::remove_all(dir);
@@ -63,12 +64,12 @@ TEST(JuryCode, SettingsRoundTripAndMatchExactly) {
 
 TEST(JuryCode, UnusableSettingsGiveNoJuryCodeAtAll) {
     const fs::path dir = freshFolder("unusable");
-    EXPECT_FALSE(LoadJuryCode(dir / "missing.ini"));
-    EXPECT_FALSE(LoadJuryCode(dir)) << "a folder is not a settings file";
+    EXPECT_FALSE(LoadJuryCode(dir / "missing.ini").ok());
+    EXPECT_FALSE(LoadJuryCode(dir).ok()) << "a folder is not a settings file";
     for (const char* text : {"", "[Jury]\nsalt=00\n", "[Jury]\nsalt=zz\ndigest=" /* not hex */,
                              "[Jury]\nsalt=0011\ndigest=abc\n", "[Other]\nsalt=0011\ndigest="}) {
         std::ofstream(dir / "bad.ini") << text;
-        EXPECT_FALSE(LoadJuryCode(dir / "bad.ini")) << text;
+        EXPECT_FALSE(LoadJuryCode(dir / "bad.ini").ok()) << text;
     }
     // Without a setting no code, however typed, is the jury's.
     for (const char* typed : {"", "Kovat4816", "jury", " "}) {
@@ -87,12 +88,14 @@ TEST(JuryCode, SetJuryCodeCommandWritesANewSetting) {
     EXPECT_TRUE(MatchesJuryCode(*LoadJuryCode(file), "Uj-Kod 9"));
 
     // Refused codes leave the file as it was.
-    const std::optional<JuryCodeSetting> before = LoadJuryCode(file);
-    for (const char* bad : {"", " padded", "padded ", "tab\t"}) {
+    const JuryCodeSetting before = LoadJuryCode(file).value();
+    // No dialog can type a control character, so a code holding one could never be entered.
+    for (const char* bad : {"", " padded", "padded ", "tab\t", "two\nlines", "bell\a", "del\x7F"}) {
         std::ostringstream o, e;
         EXPECT_EQ(cli::runEval({"set-jury-code", bad, "--settings", file.string()}, o, e), 2) << bad;
-        EXPECT_FALSE(e.str().empty());
-        EXPECT_EQ(LoadJuryCode(file), before);
+        const std::string message = e.str();
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(LoadJuryCode(file).value(), before);
     }
     std::ostringstream o, e;
     EXPECT_EQ(cli::runEval({"set-jury-code", "x", "--settings", (dir / "no" / "such" / "f.ini").string()}, o, e), 2);

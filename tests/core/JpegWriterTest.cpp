@@ -30,10 +30,11 @@ TEST(Jpeg, WriteReplacesAtomicallyAndReportsFailure) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     Picture pic(16, 16);
-    EXPECT_EQ(WriteJpeg(dir / "e.jpg", pic), "");
+    EXPECT_TRUE(WriteJpeg(dir / "e.jpg", pic).ok());
     EXPECT_TRUE(std::filesystem::exists(dir / "e.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "e.jpg.tmp~"));
-    EXPECT_NE(WriteJpeg(dir / "no" / "e.jpg", pic), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+        << "no temporary left";
+    EXPECT_FALSE(WriteJpeg(dir / "no" / "e.jpg", pic).ok());
     std::filesystem::remove_all(dir);
 }
 

@@ -29,12 +29,12 @@ std::string slurp(const fs::path& p) {
 TEST(ProgramFile, WritesTabSeparatedCrLfLinesAndReadsThemBack) {
     TempDir dir;
     const std::vector<TProgramStep> steps = {{0, 225, 225, 0, 5, 150, 2, 10}, {2, 0, 450, -45, 30, 240, 4, 100}};
-    ASSERT_EQ(WriteProgramFile(dir.path / "01.sug", steps), "");
+    ASSERT_TRUE(WriteProgramFile(dir.path / "01.sug", steps).ok());
     EXPECT_EQ(slurp(dir.path / "01.sug"), "0\t225\t225\t0\t5\t150\t2\t10\r\n2\t0\t450\t-45\t30\t240\t4\t100\r\n");
-    const ProgramFileResult back = ReadProgramFile(dir.path / "01.sug");
-    ASSERT_TRUE(back.ok) << back.error;
-    EXPECT_EQ(back.steps, steps);
-    EXPECT_FALSE(fs::exists(dir.path / "01.sug.tmp~"));
+    const Result<std::vector<TProgramStep>> back = ReadProgramFile(dir.path / "01.sug");
+    ASSERT_TRUE(back.ok()) << back.message();
+    EXPECT_EQ(*back, steps);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "no temporary left";
 }
 
 TEST(ProgramFile, ReaderAcceptsWhatWritersOfTextFilesProduce) {
@@ -49,9 +49,9 @@ TEST(ProgramFile, ReaderAcceptsWhatWritersOfTextFilesProduce) {
         {"", 0},
     };
     for (const Case& c : cases) {
-        const ProgramFileResult r = ParseProgramFile(c.text, "p.sug");
-        EXPECT_TRUE(r.ok) << c.text << ": " << r.error;
-        EXPECT_EQ(r.steps.size(), c.steps) << c.text;
+        const Result<std::vector<TProgramStep>> r = ParseProgramFile(c.text, "p.sug");
+        ASSERT_TRUE(r.ok()) << c.text << ": " << r.message();
+        EXPECT_EQ(r->size(), c.steps) << c.text;
     }
 }
 
@@ -73,19 +73,15 @@ TEST(ProgramFile, RejectsMalformedLinesNamingFileAndLine) {
         {"0\t225\t225\t0\t5\t150\t2\t99999999999\r\n", "p.sug:2: '99999999999' is not a valid integer"},
     };
     for (const Case& c : cases) {
-        const ProgramFileResult r = ParseProgramFile(good + c.text, "p.sug");
-        EXPECT_FALSE(r.ok) << c.text;
-        EXPECT_EQ(r.error, c.error);
-        EXPECT_EQ(r.line, 2);
-        EXPECT_TRUE(r.steps.empty()) << "a failed read returns no steps";
+        EXPECT_EQ(ParseProgramFile(good + c.text, "p.sug").message(), c.error) << c.text;
     }
 }
 
 TEST(ProgramFile, ByteOrderMarkIsAcceptedAndInvisibleCharactersShowInMessages) {
     const std::string step = "0\t225\t225\t0\t5\t150\t2\t10\r\n";
-    const ProgramFileResult bom = ParseProgramFile("\xEF\xBB\xBF" + step + step, "p.sug");
-    ASSERT_TRUE(bom.ok) << bom.error;
-    EXPECT_EQ(bom.steps.size(), 2u);
+    const Result<std::vector<TProgramStep>> bom = ParseProgramFile("\xEF\xBB\xBF" + step + step, "p.sug");
+    ASSERT_TRUE(bom.ok()) << bom.message();
+    EXPECT_EQ(bom->size(), 2u);
 
     struct Case {
         std::string text;
@@ -102,11 +98,7 @@ TEST(ProgramFile, ByteOrderMarkIsAcceptedAndInvisibleCharactersShowInMessages) {
         {"0\t225\t225\t0\t5\t150\t2\t10\xE2\x80\x8B\r\n", "p.sug:1: '10<U+200B>' is not a valid integer"},
         {"0\t225\t225\t0\t5\t150\t2\t\xC3\xA9\r\n", "p.sug:1: '\xC3\xA9' is not a valid integer"},
     };
-    for (const Case& c : cases) {
-        const ProgramFileResult r = ParseProgramFile(c.text, "p.sug");
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, c.error);
-    }
+    for (const Case& c : cases) EXPECT_EQ(ParseProgramFile(c.text, "p.sug").message(), c.error);
 }
 
 TEST(ProgramFile, OversizedFilesAndProgramsAreRefused) {
@@ -117,21 +109,17 @@ TEST(ProgramFile, OversizedFilesAndProgramsAreRefused) {
         for (std::uintmax_t n = 0; n <= kMaxProgramFileBytes / step.size(); ++n) out << step;
     }
     ASSERT_GT(fs::file_size(dir.path / "big.sug"), kMaxProgramFileBytes);
-    const ProgramFileResult big = ReadProgramFile(dir.path / "big.sug");
-    EXPECT_FALSE(big.ok);
-    EXPECT_EQ(big.error, (dir.path / "big.sug").string() +
-                             ": the file is larger than 1000000 bytes, too large for a program file");
-    EXPECT_TRUE(big.steps.empty());
+    EXPECT_EQ(
+        ReadProgramFile(dir.path / "big.sug").message(),
+        (dir.path / "big.sug").string() + ": the file is larger than 1000000 bytes, too large for a program file");
 
     std::string many;
     for (std::size_t n = 0; n < kMaxProgramSteps; ++n) many += step;
-    const ProgramFileResult most = ParseProgramFile(many, "p.sug");
-    EXPECT_TRUE(most.ok);
-    EXPECT_EQ(most.steps.size(), kMaxProgramSteps);
-    const ProgramFileResult tooMany = ParseProgramFile(many + "\r\n" + step, "p.sug");
-    EXPECT_FALSE(tooMany.ok);
-    EXPECT_EQ(tooMany.error, "p.sug:10002: the program has more than 10000 steps");
-    EXPECT_TRUE(tooMany.steps.empty());
+    const Result<std::vector<TProgramStep>> most = ParseProgramFile(many, "p.sug");
+    ASSERT_TRUE(most.ok());
+    EXPECT_EQ(most->size(), kMaxProgramSteps);
+    EXPECT_EQ(ParseProgramFile(many + "\r\n" + step, "p.sug").message(),
+              "p.sug:10002: the program has more than 10000 steps");
 }
 
 TEST(ProgramFile, MessagesSpeakTheInterfaceLanguage) {
@@ -146,34 +134,25 @@ TEST(ProgramFile, MessagesSpeakTheInterfaceLanguage) {
         {"0\t225\t225\t0\t5\t150\t2\tx\r\n", "p.sug:1: 'x' nem érvényes egész szám"},
         {"0\t225\t225\t0\t4\t150\t2\t1\r\n", "p.sug:1: blende: 4 kívül esik a(z) 5..30 tartományon"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ProgramFileMessage(ParseProgramFile(c.text, "p.sug"), hungarian), c.message);
+    for (const Case& c : cases) EXPECT_EQ(ParseProgramFile(c.text, "p.sug", hungarian).message(), c.message);
     TempDir dir;
-    const std::string missing = ProgramFileMessage(ReadProgramFile(dir.path / "none.sug"), hungarian);
+    const std::string missing = ReadProgramFile(dir.path / "none.sug", hungarian).message();
     EXPECT_EQ(missing.rfind((dir.path / "none.sug").string() + ": a fájl nem nyitható meg (", 0), 0u) << missing;
+    EXPECT_EQ(ReadProgramFile(dir.path, hungarian).message(),
+              dir.path.string() + ": nem közönséges fájl (mappa, eszköz vagy csővezeték)");
     const fs::path unwritable = dir.path / "no-folder" / "01.sug";
-    const std::string failedWrite = FileWriteMessage(WriteFileSafely(unwritable, "x"), hungarian);
+    const std::string failedWrite = WriteFileAtomically(unwritable, "x", hungarian).message();
     EXPECT_EQ(failedWrite.rfind(unwritable.string() + ": a fájl nem hozható létre (", 0), 0u) << failedWrite;
 }
 
 TEST(ProgramFile, MissingFileAndUnwritableTargetReportErrors) {
     TempDir dir;
-    const ProgramFileResult r = ReadProgramFile(dir.path / "none.sug");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("none.sug"), std::string::npos);
+    const Result<std::vector<TProgramStep>> r = ReadProgramFile(dir.path / "none.sug");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message().find("none.sug"), std::string::npos);
     // Writing into a folder that does not exist fails and leaves nothing behind.
-    const std::string err = WriteProgramFile(dir.path / "missing" / "01.sug", {{0, 225, 225, 0, 5, 150, 2, 1}});
-    EXPECT_NE(err, "");
+    EXPECT_FALSE(WriteProgramFile(dir.path / "missing" / "01.sug", {{0, 225, 225, 0, 5, 150, 2, 1}}).ok());
     EXPECT_FALSE(fs::exists(dir.path / "missing"));
-}
-
-TEST(ProgramFile, FailedReplaceKeepsTheOldFile) {
-    TempDir dir;
-    const fs::path target = dir.path / "02.sug";
-    ASSERT_EQ(WriteProgramFile(target, {{0, 225, 225, 0, 5, 150, 2, 1}}), "");
-    // A folder squatting on the temporary name makes the write fail before the rename.
-    fs::create_directories(dir.path / "02.sug.tmp~");
-    EXPECT_NE(WriteProgramFile(target, {{1, 225, 225, 0, 5, 150, 2, 9}}), "");
-    EXPECT_EQ(slurp(target), "0\t225\t225\t0\t5\t150\t2\t1\r\n");
 }
 
 TEST(ProgramFile, ProposedNamesCountTheProgramFilesOfTheFolder) {

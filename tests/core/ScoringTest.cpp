@@ -105,25 +105,26 @@ TEST(Participants, NewestFileCountsUnlessOneIsPickedAndEveryProgramIsListed) {
     fs::create_directories(root / "out");
     std::ofstream(root / "loose.sug") << "";  // not in a participant folder
 
-    const ParticipantSearch all = FindParticipants(root, "", root / "out");
-    ASSERT_EQ(all.error, "");
-    ASSERT_EQ(all.participants.size(), 3u);  // A, B, C; the output folder is not a participant
-    const Participant& a = all.participants[0];
-    const Participant& b = all.participants[1];
+    const Result<std::vector<Participant>> found = FindParticipants(root, "", root / "out");
+    ASSERT_TRUE(found.ok()) << found.message();
+    const std::vector<Participant>& all = *found;
+    ASSERT_EQ(all.size(), 3u);  // A, B, C; the output folder is not a participant
+    const Participant& a = all[0];
+    const Participant& b = all[1];
     EXPECT_EQ(a.name, "A");
     EXPECT_EQ(a.programs.at(std::size_t(a.counted)).filename(), "02.sug");
     ASSERT_EQ(b.programs.size(), 3u);
     EXPECT_EQ(b.programs.at(std::size_t(b.counted)).filename(), "02.SUG");
-    EXPECT_EQ(all.participants[2].counted, -1);
-    EXPECT_EQ(all.participants[2].noCountedFile, (root / "C").string() + ": no program file");
+    EXPECT_EQ(all[2].counted, -1);
+    EXPECT_EQ(all[2].noCountedFile, (root / "C").string() + ": no program file");
 
-    const ParticipantSearch picked = FindParticipants(root, "03.sug");
-    ASSERT_EQ(picked.participants.size(), 4u);  // "out" counts when it is not the output folder
-    EXPECT_EQ(picked.participants[0].counted, -1);
-    EXPECT_EQ(picked.participants[0].noCountedFile, (root / "A" / "03.sug").string() + ": no such file");
-    EXPECT_EQ(picked.participants[1].programs.at(std::size_t(picked.participants[1].counted)).filename(), "03.sug");
+    const std::vector<Participant> picked = FindParticipants(root, "03.sug").value();
+    ASSERT_EQ(picked.size(), 4u);  // "out" counts when it is not the output folder
+    EXPECT_EQ(picked[0].counted, -1);
+    EXPECT_EQ(picked[0].noCountedFile, (root / "A" / "03.sug").string() + ": no such file");
+    EXPECT_EQ(picked[1].programs.at(std::size_t(picked[1].counted)).filename(), "03.sug");
 
-    EXPECT_EQ(FindParticipants(root / "none", "").error, (root / "none").string() + ": not a folder");
+    EXPECT_EQ(FindParticipants(root / "none", "").message(), (root / "none").string() + ": not a folder");
     fs::remove_all(root);
 }
 
@@ -133,13 +134,13 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     const fs::path root = freshDir("parallel");
     fs::create_directories(root / "P1");
     fs::create_directories(root / "P2");
-    ASSERT_EQ(
-        WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}}),
-        "");
-    ASSERT_EQ(WriteProgramFile(root / "P1/02.sug", {{1, 225, 225, 90, 10, 150, 2, 6}}), "");
-    ASSERT_EQ(WriteProgramFile(root / "P2/01.sug", {{2, 276, 154, -40, 18, 130, 2, 5}}), "");
+    ASSERT_TRUE(
+        WriteProgramFile(root / "P1/01.sug", {{2, 202, 198, 140, 22, 175, 2, 4}, {0, 276, 154, -40, 18, 150, 2, 3}})
+            .ok());
+    ASSERT_TRUE(WriteProgramFile(root / "P1/02.sug", {{1, 225, 225, 90, 10, 150, 2, 6}}).ok());
+    ASSERT_TRUE(WriteProgramFile(root / "P2/01.sug", {{2, 276, 154, -40, 18, 130, 2, 5}}).ok());
     std::ofstream(root / "P2/02.sug") << "1\t2\r\n";
-    const ParticipantSearch search = FindParticipants(root, "01.sug");
+    const std::vector<Participant> search = FindParticipants(root, "01.sug").value();
     const Picture patient = LoadPatientPicture();
 
     ScoringOptions sequential;
@@ -153,8 +154,8 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
         EXPECT_EQ(total, 4u);
         lastDone = done;
     };
-    const auto one = ScoreParticipants(search.participants, patient, sequential);
-    const auto many = ScoreParticipants(search.participants, patient, parallel);
+    const auto one = ScoreParticipants(search, patient, sequential);
+    const auto many = ScoreParticipants(search, patient, parallel);
     EXPECT_EQ(calls, 4u);
     EXPECT_EQ(ScoresCsv(many), ScoresCsv(one));
     ASSERT_EQ(many.size(), 4u);
@@ -181,7 +182,7 @@ TEST(CompetitionScoring, ParallelRunsEqualASequentialRun) {
     cancelled.threads = 1;
     cancelled.cancel = &cancel;
     cancelled.progress = [&](std::size_t, std::size_t, const ProgramScore&) { cancel = true; };
-    const auto partial = ScoreParticipants(search.participants, patient, cancelled);
+    const auto partial = ScoreParticipants(search, patient, cancelled);
     ASSERT_EQ(partial.size(), 4u);
     EXPECT_TRUE(partial[0].ran());
     for (std::size_t k = 1; k < partial.size(); ++k)

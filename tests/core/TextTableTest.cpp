@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/data/IniFile.h"
 #include "core/data/TextTable.h"
 
@@ -44,6 +46,8 @@ TEST(TextTable, LooksUpTextsOfBothLanguages) {
         {1, 32, "Irradiation program files (*.sug)|*.sug|All files (*.*)|*.*"},
         {1, 21, ""},  // present and empty
         {1, 9999, "None"},
+        {1, 10007, "*** ERROR ! ***"},  // the last four digits name the text
+        {1, std::numeric_limits<int>::max(), "None"},
         {2, 7, "None"},  // an unknown language loads nothing
     };
     for (const Case& c : cases) {

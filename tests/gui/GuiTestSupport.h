@@ -34,7 +34,7 @@ protected:
         std::filesystem::remove_all(programFolder);
         std::filesystem::create_directories(programFolder);
         // An installation as the organiser leaves it: with a jury code of its own.
-        ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", kJuryCode), "");
+        ASSERT_TRUE(StoreJuryCode(programFolder / "beamlab.ini", kJuryCode).ok());
         dataFolder = programFolder.string() + "-data";
         std::filesystem::remove_all(dataFolder);
     }

@@ -37,7 +37,7 @@ class IdentificationTest : public WindowTest, public ::testing::WithParamInterfa
 
 TEST_P(IdentificationTest, ArrangesTitleFoldersMenusAndButtons) {
     // The jury code is the program's setting, read from the settings file in its folder.
-    ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023"), "");
+    ASSERT_TRUE(StoreJuryCode(programFolder / "beamlab.ini", "Zsuri-2023").ok());
     const Expected& e = GetParam();
     const fs::path workingFolder = fs::current_path();
     MainWindow& win = start(1, e.typed);
@@ -101,7 +101,7 @@ TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHo
     };
     for (const auto& makeUnusable : spoil) {
         fs::remove_all(settings);
-        ASSERT_EQ(StoreJuryCode(settings, kJuryCode), "");
+        ASSERT_TRUE(StoreJuryCode(settings, kJuryCode).ok());
         makeUnusable();
         dialogs.shown.clear();
         // Neither the organiser's code nor the code the program once shipped with opens the jury.
@@ -121,7 +121,7 @@ TEST_F(WindowTest, WithoutAUsableSettingsFileNoCodeOpensTheJuryAndAMessageSaysHo
     }
     // With a usable file the participant sees no such message.
     fs::remove_all(settings);
-    ASSERT_EQ(StoreJuryCode(settings, kJuryCode), "");
+    ASSERT_TRUE(StoreJuryCode(settings, kJuryCode).ok());
     dialogs.shown.clear();
     start(1, QStringLiteral("Kati"));
     EXPECT_EQ(dialogs.shown.size(), 2u) << "language and identification only";
@@ -204,8 +204,8 @@ TEST_F(WindowTest, DataFolderThatCannotBeMadeIsReported) {
 
 TEST_F(WindowTest, SystemJurySettingsComeBeforeTheOnesBesideTheProgram) {
     ASSERT_TRUE(fs::create_directories(programFolder / "system"));
-    ASSERT_EQ(StoreJuryCode(programFolder / "system" / "beamlab.ini", "Rendszer-1"), "");
-    ASSERT_EQ(StoreJuryCode(programFolder / "beamlab.ini", "Mellette-2"), "");
+    ASSERT_TRUE(StoreJuryCode(programFolder / "system" / "beamlab.ini", "Rendszer-1").ok());
+    ASSERT_TRUE(StoreJuryCode(programFolder / "beamlab.ini", "Mellette-2").ok());
     EXPECT_TRUE(start(1, QStringLiteral("Rendszer-1")).identification().juryAccess);
     window.reset();
     EXPECT_FALSE(start(1, QStringLiteral("Mellette-2")).identification().juryAccess);

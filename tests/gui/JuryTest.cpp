@@ -108,11 +108,11 @@ TEST_F(JuryTest, ProgramSavedByAParticipantRunsOneTickPerStepAndMatchesTheEvalTo
 
 TEST_F(JuryTest, LoadingDuringARunReplacesTheProgramAndEndsTheRunCleanly) {
     const fs::path first = programFolder / "first.sug", second = programFolder / "second.sug";
-    ASSERT_EQ(
+    ASSERT_TRUE(
         WriteProgramFile(
-            first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2}, {2, 225, 225, -90, 5, 150, 2, 2}}),
-        "");
-    ASSERT_EQ(WriteProgramFile(second, {{2, 230, 220, 30, 8, 190, 1, 5}}), "");
+            first, {{0, 225, 225, 0, 5, 150, 2, 2}, {1, 225, 225, 90, 5, 150, 2, 2}, {2, 225, 225, -90, 5, 150, 2, 2}})
+            .ok());
+    ASSERT_TRUE(WriteProgramFile(second, {{2, 230, 220, 30, 8, 190, 1, 5}}).ok());
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();
     const Simulation& sim = jury.simulation();
@@ -153,8 +153,8 @@ TEST_F(JuryTest, EveryLoadedFileRunsOnAnUnirradiatedPatientAsTheEvalToolRunsIt) 
     const fs::path first = programFolder / "P01" / "01.sug", second = programFolder / "P02" / "01.sug";
     fs::create_directories(first.parent_path());
     fs::create_directories(second.parent_path());
-    ASSERT_EQ(WriteProgramFile(first, {{0, 205, 215, -40, 20, 150, 2, 5}, {2, 240, 235, 50, 15, 135, 3, 3}}), "");
-    ASSERT_EQ(WriteProgramFile(second, {{1, 225, 200, 170, 10, 150, 2, 2}, {2, 230, 220, 30, 8, 190, 1, 5}}), "");
+    ASSERT_TRUE(WriteProgramFile(first, {{0, 205, 215, -40, 20, 150, 2, 5}, {2, 240, 235, 50, 15, 135, 3, 3}}).ok());
+    ASSERT_TRUE(WriteProgramFile(second, {{1, 225, 200, 170, 10, 150, 2, 2}, {2, 230, 220, 30, 8, 190, 1, 5}}).ok());
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();
     const Simulation& sim = jury.simulation();
@@ -173,7 +173,7 @@ TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
     const fs::path good = programFolder / "P01" / "01.sug", bad = programFolder / "P02" / "01.sug";
     fs::create_directories(good.parent_path());
     fs::create_directories(bad.parent_path());
-    ASSERT_EQ(WriteProgramFile(good, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
+    ASSERT_TRUE(WriteProgramFile(good, {{0, 205, 215, -40, 20, 150, 2, 5}}).ok());
     std::ofstream(bad) << "0 205 215 -40 20 150 2\n";
     MainWindow& jury = startJury();
     const MainWindowWidgets& w = jury.widgets();
@@ -193,7 +193,7 @@ TEST_F(JuryTest, AFailedLoadLeavesNoRunnableProgramAndNamesTheFile) {
 TEST_F(JuryTest, SavingTheEvaluationProposesParticipantAndFileNameInTheParticipantsFolder) {
     const fs::path program = programFolder / "P02" / "01.sug";
     fs::create_directories(program.parent_path());
-    ASSERT_EQ(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
+    ASSERT_TRUE(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}).ok());
     MainWindow& jury = startJury();
     // Before any load the dialog proposes no name.
     jury.widgets().saveHistogramsAction->trigger();

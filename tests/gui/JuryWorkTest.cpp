@@ -38,11 +38,11 @@ protected:
     fs::path competition() {
         const fs::path root = programFolder / "competition";
         for (const char* p : {"P01", "P02", "P03"}) fs::create_directories(root / p);
-        EXPECT_EQ(WriteProgramFile(root / "P01" / "01.sug", {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
-        EXPECT_EQ(WriteProgramFile(root / "P01" / "02.sug",
-                                   {{2, 281, 159, -50, 18, 82, 4, 3}, {2, 207, 203, -40, 15, 131, 4, 3}}),
-                  "");
-        EXPECT_EQ(WriteProgramFile(root / "P02" / "01.sug", {{1, 225, 200, 170, 10, 150, 2, 2}}), "");
+        EXPECT_TRUE(WriteProgramFile(root / "P01" / "01.sug", {{0, 205, 215, -40, 20, 150, 2, 5}}).ok());
+        EXPECT_TRUE(WriteProgramFile(root / "P01" / "02.sug",
+                                     {{2, 281, 159, -50, 18, 82, 4, 3}, {2, 207, 203, -40, 15, 131, 4, 3}})
+                        .ok());
+        EXPECT_TRUE(WriteProgramFile(root / "P02" / "01.sug", {{1, 225, 200, 170, 10, 150, 2, 2}}).ok());
         std::ofstream(root / "P03" / "01.sug") << "2 230 220 30 8 190\n";
         // The newest file counts: P01's second one.
         fs::last_write_time(root / "P01" / "02.sug",
@@ -110,7 +110,7 @@ TEST_F(JuryWorkTest, ScoringEveryParticipantShowsTheCommandsRankingAndSavesTheCo
     ASSERT_GE(loadedScore, 0);
     const scoring::ProgramScore& loaded = scores[std::size_t(loadedScore)];
     EXPECT_EQ(loaded.rank, 1);
-    EXPECT_EQ(jury.simulation().program().ProgramSteps(), ReadProgramFile(loaded.path).steps);
+    EXPECT_EQ(jury.simulation().program().ProgramSteps(), ReadProgramFile(loaded.path).value());
     EXPECT_EQ(w.programFileEdit->text().toStdString(), "   competition/" + loaded.participant + "/" + loaded.file);
 }
 
@@ -186,7 +186,7 @@ TEST_F(PlanSearchTest, TheFoundPlanIsLoadedAndTheMessageSaysWhatTheJurysRunConfi
 TEST_F(PlanSearchTest, ACancelledSearchLeavesTheProgramAlone) {
     const fs::path program = programFolder / "P01" / "01.sug";
     fs::create_directories(program.parent_path());
-    ASSERT_EQ(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}), "");
+    ASSERT_TRUE(WriteProgramFile(program, {{0, 205, 215, -40, 20, 150, 2, 5}}).ok());
     MainWindow& jury = startJury();
     dialogs.fileAnswers = {QString::fromStdString(program.string())};
     jury.widgets().juryLoadProgramAction->trigger();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -185,7 +187,7 @@ TEST_F(ProgramTest, RunGoesThroughTheStepsWithOneTickAMinuteAndSkipsZeroMinuteSt
         {2, 225, 225, -60, 10, 120, 2, 2}, {0, 230, 220, 0, 5, 150, 2, 0}, {1, 220, 230, 90, 15, 150, 2, 1}};
     // A 0-minute step cannot be added, only modified or read from a file.
     const fs::path file = programFolder / "Anna" / "run.sug";
-    ASSERT_EQ(WriteProgramFile(file, program), "");
+    ASSERT_TRUE(WriteProgramFile(file, program).ok());
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     w.loadProgramAction->trigger();
     ASSERT_EQ(steps(), program);
@@ -380,19 +382,21 @@ TEST_F(ProgramTest, SavingAnEmptyProgramRefusesWithoutADialog) {
     EXPECT_TRUE(dialogs.fileRequests.empty());
 }
 
-TEST_F(ProgramTest, FailedSaveLeavesTheOldFileWholeAndSaysWhy) {
+TEST_F(ProgramTest, FailedSaveLeavesWhatStoodThereAndSaysWhy) {
     MainWindow& win = withThreeSteps();
+    // A folder with a file in it stands where the program is saved.
     const fs::path file = programFolder / "Anna" / "01.sug";
-    std::ofstream(file, std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
-    // The temporary file cannot be made: a folder stands in its place.
-    fs::create_directories(fs::path(file.string() + ".tmp~"));
+    fs::create_directories(file);
+    std::ofstream(file / "kept.sug", std::ios::binary) << "0\t225\t225\t0\t5\t150\t2\t7\r\n";
     win.widgets().programFileEdit->setText(QStringLiteral("   before"));
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
     win.widgets().saveProgramAction->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, "notice");
-    EXPECT_TRUE(dialogs.shown.back().text.startsWith(QString::fromStdString(file.string()) + ": cannot create"))
-        << dialogs.shown.back().text.toStdString();
-    EXPECT_EQ(fileBytes(file), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
+    EXPECT_EQ(dialogs.shown.back().text.toStdString(),
+              file.string() + ": not an ordinary file (a folder, a device or a pipe)");
+    EXPECT_EQ(fileBytes(file / "kept.sug"), "0\t225\t225\t0\t5\t150\t2\t7\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1)
+        << "no temporary left";
     EXPECT_EQ(win.widgets().programFileEdit->text(), "   before");
 }
 
@@ -401,6 +405,7 @@ struct LoadFault {
     std::string content;  // empty: the path names no file
     int line;             // 0: the file as a whole
     const char* what;
+    bool pipe = false;  // a named pipe stands at the path
 };
 
 void PrintTo(const LoadFault& f, std::ostream* os) {
@@ -416,6 +421,9 @@ TEST_P(LoadFaultTest, FaultyFileLeavesTheProgramAsItWas) {
     const auto shownGrid = gridTexts(grid());
     const fs::path file = programFolder / "Anna" / "bad.sug";
     if (!f.content.empty()) std::ofstream(file, std::ios::binary) << f.content;
+    if (f.pipe) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    }
 
     dialogs.questionAnswers = {true};
     dialogs.fileAnswers = {QString::fromStdString(file.string())};
@@ -438,6 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "slit 40 is outside 5..30"},
                       LoadFault{"shortLine", "0\t225\t225\t0\t5\t150\t2\r\n", 1, "expected 8 integers, found 7"},
                       LoadFault{"missing", "", 0, "cannot open the file"},
+                      // A pipe would block a plain open for ever.
+                      LoadFault{"pipe", "", 0, "not an ordinary file (a folder, a device or a pipe)", true},
                       LoadFault{"tooLarge", std::string(1'000'001, '0'), 0,
                                 "the file is larger than 1000000 bytes, too large for a program file"},
                       LoadFault{"bomInside",

@@ -1,12 +1,11 @@
 #include "core/app/JuryCode.h"
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "core/data/IniFile.h"
 #include "core/io/AtomicFile.h"
+#include "core/io/ReadFile.h"
 
 namespace beamlab {
 namespace {
@@ -122,16 +121,15 @@ bool IsValidJuryCodeSetting(const JuryCodeSetting& s) {
            isHex(s.digestHex);
 }
 
-bool ParseJuryCodeSettings(std::string_view text, JuryCodeSetting& out) {
+Result<JuryCodeSetting> ParseJuryCodeSettings(std::string_view text) {
     IniFile ini;
     ini.load(text);
     const auto salt = ini.value("Jury", "salt");
     const auto digest = ini.value("Jury", "digest");
-    if (!salt || !digest) return false;
-    const JuryCodeSetting s{lower(*salt), lower(*digest)};
-    if (!IsValidJuryCodeSetting(s)) return false;
-    out = s;
-    return true;
+    if (!salt || !digest) return Failure{"the [Jury] salt and digest entries are missing"};
+    JuryCodeSetting s{lower(*salt), lower(*digest)};
+    if (!IsValidJuryCodeSetting(s)) return Failure{"the [Jury] salt or digest is malformed"};
+    return s;
 }
 
 std::string FormatJuryCodeSettings(const JuryCodeSetting& s) {
@@ -142,14 +140,14 @@ std::string FormatJuryCodeSettings(const JuryCodeSetting& s) {
            s.saltHex + "\n" + "digest=" + s.digestHex + "\n";
 }
 
-std::optional<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile) {
-    std::ifstream in(settingsFile, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    JuryCodeSetting s;
-    if (in.bad() || !ParseJuryCodeSettings(text.str(), s)) return std::nullopt;
-    return s;
+Result<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile) {
+    // Far beyond the few lines of a settings file.
+    constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+    const Result<std::string> text = ReadOrdinaryFile(settingsFile, kMaxSettingsBytes);
+    if (!text) return text.failure();
+    Result<JuryCodeSetting> setting = ParseJuryCodeSettings(*text);
+    if (!setting) return Failure{settingsFile.string() + ": " + setting.message()};
+    return setting;
 }
 
 JuryCodeSetting MakeJuryCode(std::string_view code, std::span<const std::uint8_t> salt) {
@@ -169,15 +167,18 @@ bool MatchesJuryCode(const JuryCodeSetting& s, std::string_view code) {
     return diff == 0;
 }
 
-std::string JuryCodeProblem(std::string_view code) {
-    if (code.empty()) return "the jury code must not be empty";
+Result<void> CheckJuryCode(std::string_view code) {
+    if (code.empty()) return Failure{"the jury code must not be empty"};
     if (trimBlanks(code).size() != code.size())
-        return "the jury code must not begin or end with a blank or a control character";
+        return Failure{"the jury code must not begin or end with a blank or a control character"};
+    for (const char c : code)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return Failure{"the jury code must not hold a control character (no dialog can type one)"};
     return {};
 }
 
-std::string StoreJuryCode(const std::filesystem::path& settingsFile, std::string_view code) {
-    if (const std::string problem = JuryCodeProblem(code); !problem.empty()) return problem;
+Result<void> StoreJuryCode(const std::filesystem::path& settingsFile, std::string_view code) {
+    if (Result<void> acceptable = CheckJuryCode(code); !acceptable) return acceptable;
     std::random_device random;
     std::array<std::uint8_t, 16> salt{};
     for (std::uint8_t& b : salt) b = std::uint8_t(random());

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/util/Result.h"
+
 namespace beamlab {
 
 /// SHA-256 of a byte string (FIPS 180-4).
@@ -28,16 +30,16 @@ inline constexpr std::string_view kSettingsFileName = "beamlab.ini";
 /// A setting is usable when the salt is non-empty hex and the digest is 64 hex digits.
 bool IsValidJuryCodeSetting(const JuryCodeSetting& setting);
 
-/// Parses the settings text ([Jury] salt=…, digest=…); false when the entries are missing or malformed.
-bool ParseJuryCodeSettings(std::string_view text, JuryCodeSetting& out);
+/// Parses the settings text ([Jury] salt=…, digest=…); fails when the entries are missing or malformed.
+Result<JuryCodeSetting> ParseJuryCodeSettings(std::string_view text);
 
 /// The settings text for a setting (INI, LF line ends).
 std::string FormatJuryCodeSettings(const JuryCodeSetting& setting);
 
-/// Reads the setting from a settings file; nothing when the file is missing, unreadable or
-/// malformed. There is no built-in code: a known default would open the jury's menu to anyone
-/// who deletes the file.
-std::optional<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile);
+/// Reads the setting from a settings file; fails when the file is missing, unreadable, no ordinary
+/// file or malformed. There is no built-in code: a known default would open the jury's menu to
+/// anyone who deletes the file.
+Result<JuryCodeSetting> LoadJuryCode(const std::filesystem::path& settingsFile);
 
 /// True when `code` is exactly the jury code (letter case and blanks included).
 bool MatchesJuryCode(const JuryCodeSetting& setting, std::string_view code);
@@ -45,12 +47,12 @@ bool MatchesJuryCode(const JuryCodeSetting& setting, std::string_view code);
 /// The setting of `code` with the given salt.
 JuryCodeSetting MakeJuryCode(std::string_view code, std::span<const std::uint8_t> salt);
 
-/// Why `code` cannot serve as a jury code ("" when it can): it must be non-empty and carry no
-/// leading or trailing blanks, since the identification compares the trimmed code.
-std::string JuryCodeProblem(std::string_view code);
+/// Whether `code` can serve as a jury code: it must be non-empty, carry no leading or trailing
+/// blanks (the identification compares the trimmed code) and no control character (no dialog
+/// can type one).
+Result<void> CheckJuryCode(std::string_view code);
 
-/// Stores `code` with a fresh random salt in the settings file, written to a temporary name and
-/// renamed into place. Returns "" on success, else the error.
-std::string StoreJuryCode(const std::filesystem::path& settingsFile, std::string_view code);
+/// Stores `code` with a fresh random salt in the settings file (WriteFileAtomically).
+Result<void> StoreJuryCode(const std::filesystem::path& settingsFile, std::string_view code);
 
 }  // namespace beamlab

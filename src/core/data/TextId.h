@@ -127,6 +127,9 @@ enum class TextId : int {
     SaveHistogramsMenu = 524,
     NoDoseYetLegend = 525,
     NoDoseYetStatus = 526,
+    NotOrdinaryFile = 527,
+    DanglingLink = 528,
+    FileLargerThan = 529,
     StepFieldFirst = 530,  ///< the eight fields of a program step, in file order
     CriterionAtLeast = 560,
     CriterionAtMost = 561,

@@ -1,5 +1,7 @@
 #include "core/data/TextTable.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/util/EmbeddedAssets.h"
@@ -24,8 +26,8 @@ void TextTable::choose(int languageIndex) {
 std::string TextTable::textOf(int n) const {
     if (!m_table) return "no file";
     char key[16];
-    // n + 10000 without its first digit: 7 -> "S0007".
-    std::snprintf(key, sizeof key, "S%04d", (n + 10000) % 10000);
+    // The last four digits of n: 7 -> "S0007", and no overflow for any int.
+    std::snprintf(key, sizeof key, "S%04d", int((std::int64_t(n) % 10000 + 10000) % 10000));
     return m_table->value("General", key).value_or("None");
 }
 

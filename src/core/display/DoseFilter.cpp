@@ -9,7 +9,8 @@
 
 namespace beamlab {
 
-std::optional<double> ParseFilterDose(const std::string& s) {
+Result<double> ParseFilterDose(const std::string& s) {
+    const Failure notADose{"'" + s + "' is not a dose: a non-negative number with \".\" is expected"};
     std::size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     std::size_t digits = 0;
@@ -18,18 +19,18 @@ std::optional<double> ParseFilterDose(const std::string& s) {
         ++i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0) return notADose;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         std::size_t expDigits = 0;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
-        if (expDigits == 0) return std::nullopt;
+        if (expDigits == 0) return notADose;
     }
-    if (i != s.size()) return std::nullopt;
+    if (i != s.size()) return notADose;
     const std::optional<double> v = parseDecimal(s);
-    if (!v || !std::isfinite(*v) || *v < 0) return std::nullopt;
-    return v;
+    if (!v || !std::isfinite(*v) || *v < 0) return notADose;
+    return *v;
 }
 
 std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, std::array<FilterCondition, 5>& conds) {
@@ -45,7 +46,7 @@ std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells, 
             conds[r].Op = FilterOp::None;
             continue;
         }
-        const std::optional<double> v = ParseFilterDose(dose);
+        const Result<double> v = ParseFilterDose(dose);
         if (!v) return FilterError{r, 2, TextId::InvalidNumber};
         conds[r].Value = *v;
     }

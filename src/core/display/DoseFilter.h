@@ -6,6 +6,7 @@
 #include "core/data/TextId.h"
 #include "core/physics/DoseGrid.h"
 #include "core/util/Picture.h"
+#include "core/util/Result.h"
 
 namespace beamlab {
 
@@ -38,8 +39,8 @@ struct FilterError {
 std::optional<FilterError> ValidateFilter(std::array<FilterRowCells, 5>& cells,
                                           std::array<FilterCondition, 5>& conditions);
 
-/// A non-negative decimal number with "." and an optional exponent ("1e1" = 10); nullopt otherwise.
-std::optional<double> ParseFilterDose(const std::string& text);
+/// A non-negative decimal number with "." and an optional exponent ("1e1" = 10); fails otherwise.
+Result<double> ParseFilterDose(const std::string& text);
 
 /// Whitens in `patient` every counted pixel whose dose meets its region's condition; returns how many.
 int MarkFilteredPixels(const DoseGrid& patientDose, const Picture& regions,

@@ -44,9 +44,10 @@ std::vector<unsigned char> EncodeJpeg(const Picture& pic, int quality) {
     return out;
 }
 
-std::string WriteJpeg(const std::filesystem::path& path, const Picture& picture, int quality) {
+Result<void> WriteJpeg(const std::filesystem::path& path, const Picture& picture, int quality, const TextTable& texts) {
     const std::vector<unsigned char> bytes = EncodeJpeg(picture, quality);
-    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               texts);
 }
 
 }  // namespace beamlab

@@ -9,6 +9,7 @@
 
 #include "core/util/EmbeddedAssets.h"
 #include "core/util/NumberFormat.h"
+#include "core/util/VisibleText.h"
 
 namespace beamlab {
 namespace {
@@ -16,11 +17,10 @@ constexpr std::array<const char*, 7> EnergyKeys = {"E050", "E070", "E100", "E130
 constexpr std::array<const char*, 5> SpreadSections = {"P0.0", "P0.5", "P1.0", "P1.5", "P2.0"};
 
 // Decimal number with "." as separator, blanks around it ignored; anything else is an error.
-double parseNumber(std::string_view text) {
+Result<double> parseNumber(std::string_view text) {
     const std::string s(trimBlanks(text));
-    if (s.empty()) throw std::invalid_argument("'' is not a valid floating point value");
-    const std::optional<double> v = parseDecimal(s);
-    if (!v || !std::isfinite(*v)) throw std::invalid_argument("'" + s + "' is not a valid floating point value");
+    const std::optional<double> v = s.empty() ? std::nullopt : parseDecimal(s);
+    if (!v || !std::isfinite(*v)) return Failure{"'" + VisibleText(s) + "' is not a valid floating point value"};
     return *v;
 }
 }  // namespace
@@ -38,10 +38,12 @@ std::string_view builtInProtonTable() {
 void DepthDoseCurves::LoadBuiltInProtonTable() {
     IniFile table;
     table.load(builtInProtonTable());
-    LoadProtonTable(table);
+    // The built-in table is part of the program; it failing is a fault of the build, not of input.
+    if (const Result<void> loaded = LoadProtonTable(table); !loaded)
+        throw std::logic_error("the built-in proton table: " + loaded.message());
 }
 
-void DepthDoseCurves::LoadProtonTable(const IniFile& table) {
+Result<void> DepthDoseCurves::LoadProtonTable(const IniFile& table) {
     double fresh[11][7][5] = {};
     for (int s = 0; s < 5; ++s) {
         for (int e = 0; e < 7; ++e) {
@@ -55,12 +57,14 @@ void DepthDoseCurves::LoadProtonTable(const IniFile& table) {
                 } else {
                     part = rest;  // no TAB left: the last number repeats
                 }
-                const double v = parseNumber(part);
-                if (number > 0) fresh[number][e][s] = v;
+                const Result<double> v = parseNumber(part);
+                if (!v) return Failure{std::string(SpreadSections[s]) + " " + EnergyKeys[e] + ": " + v.message()};
+                if (number > 0) fresh[number][e][s] = *v;
             }
         }
     }
     std::copy(&fresh[0][0][0], &fresh[0][0][0] + 11 * 7 * 5, &m_table[0][0][0]);
+    return {};
 }
 
 void DepthDoseCurves::BuildProtonCurve(double x, int s) {

@@ -5,6 +5,7 @@
 
 #include "core/data/IniFile.h"
 #include "core/physics/Spline3.h"
+#include "core/util/Result.h"
 
 namespace beamlab {
 
@@ -57,8 +58,8 @@ inline double Interpolate(double t, double high, double low) {
 class DepthDoseCurves {
 public:
     /// Fills the table from the INI text of the proton table (sections P0.0..P2.0, keys E050..E240).
-    /// A value that is not a number raises std::invalid_argument.
-    void LoadProtonTable(const IniFile& table);
+    /// A value that is no decimal number fails the load and leaves the table as it was.
+    Result<void> LoadProtonTable(const IniFile& table);
     /// Fills the table from the program's built-in proton table.
     void LoadBuiltInProtonTable();
     /// Rebuilds the curve for `energy` MeV (50..240) in spread section `spread` (0..4).

@@ -69,7 +69,7 @@ std::vector<ProgramScore> ScoreParticipants(const std::vector<Participant>& part
             }
             if (row.counted && row.ran() && options.writePicture) {
                 try {
-                    row.pictureError = options.writePicture(row);
+                    row.pictureError = options.writePicture(row).message();
                 } catch (const std::exception& e) {
                     row.pictureError = e.what();
                 }

@@ -9,6 +9,7 @@
 #include "core/scoring/Participants.h"
 #include "core/scoring/ProgramScore.h"
 #include "core/util/Picture.h"
+#include "core/util/Result.h"
 
 namespace beamlab::scoring {
 
@@ -17,9 +18,9 @@ struct ScoringOptions {
     unsigned threads = 0;
     /// Called after each program file, from whichever thread ran it, one call at a time.
     std::function<void(std::size_t done, std::size_t total, const ProgramScore&)> progress;
-    /// Writes the evaluation picture of a counted file that ran; returns an error or "". Called
-    /// from the thread that ran the file, possibly several at once for different participants.
-    std::function<std::string(const ProgramScore&)> writePicture;
+    /// Writes the evaluation picture of a counted file that ran. Called from the thread that ran
+    /// the file, possibly several at once for different participants.
+    std::function<Result<void>(const ProgramScore&)> writePicture;
     /// Set from another thread to stop: no further file starts, the files under way finish, and
     /// every file not run says so in its error.
     const std::atomic<bool>* cancel = nullptr;

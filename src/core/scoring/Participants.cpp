@@ -50,18 +50,13 @@ int NewestOf(const std::vector<fs::path>& files) {
 
 }  // namespace
 
-ParticipantSearch FindParticipants(const fs::path& root, const std::string& pick, const fs::path& exclude) {
-    ParticipantSearch search;
+Result<std::vector<Participant>> FindParticipants(const fs::path& root, const std::string& pick,
+                                                  const fs::path& exclude) {
+    std::vector<Participant> participants;
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        search.error = root.string() + ": not a folder";
-        return search;
-    }
+    if (!fs::is_directory(root, ec)) return Failure{root.string() + ": not a folder"};
     fs::directory_iterator it(root, ec);
-    if (ec) {
-        search.error = root.string() + ": cannot read the folder (" + ec.message() + ")";
-        return search;
-    }
+    if (ec) return Failure{root.string() + ": cannot read the folder (" + ec.message() + ")"};
     for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
         std::error_code dec;
         if (!it->is_directory(dec) || SameFolder(it->path(), exclude)) continue;
@@ -82,11 +77,12 @@ ParticipantSearch FindParticipants(const fs::path& root, const std::string& pick
             p.noCountedFile = (p.folder / pick).string() + ": no such file";
         else if (p.counted < 0)
             p.noCountedFile = p.folder.string() + ": no readable program file";
-        search.participants.push_back(std::move(p));
+        participants.push_back(std::move(p));
     }
-    std::sort(search.participants.begin(), search.participants.end(),
+    if (ec) return Failure{root.string() + ": cannot read the folder (" + ec.message() + ")"};
+    std::sort(participants.begin(), participants.end(),
               [](const Participant& a, const Participant& b) { return a.name < b.name; });
-    return search;
+    return participants;
 }
 
 }  // namespace beamlab::scoring

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/util/Result.h"
+
 namespace beamlab::scoring {
 
 /// One participant of a competition: a direct sub-folder of the competition folder.
@@ -15,17 +17,13 @@ struct Participant {
     std::string noCountedFile;  ///< why no file counts: "FOLDER: no program file", "FILE: no such file"
 };
 
-struct ParticipantSearch {
-    std::string error;                      ///< empty when the competition folder could be read
-    std::vector<Participant> participants;  ///< by folder name
-};
-
 /// The participants under `root`, each with its program files (ordinary, non-hidden `*.sug`
 /// files, extension in any case). The counted file is the one named `pick` when that is given,
 /// else the newest (latest modification; of equal times the later name). `exclude` names a
-/// folder that is not a participant even when it lies in `root` (the output folder).
-ParticipantSearch FindParticipants(const std::filesystem::path& root, const std::string& pick,
-                                   const std::filesystem::path& exclude = {});
+/// folder that is not a participant even when it lies in `root` (the output folder). Sorted by
+/// folder name; fails when `root` is no folder or cannot be read.
+Result<std::vector<Participant>> FindParticipants(const std::filesystem::path& root, const std::string& pick,
+                                                  const std::filesystem::path& exclude = {});
 
 /// Whether a file name has the program files' extension, in any case.
 bool IsProgramFileName(const std::string& name);

@@ -19,24 +19,25 @@ ProgramScore ScoreProgramFile(const Picture& patient, const std::filesystem::pat
     ProgramScore score;
     score.path = file;
     score.file = file.filename().string();
-    const ProgramFileResult program = ReadProgramFile(file);
-    if (!program.ok) {
-        score.error = program.error;
+    const Result<std::vector<TProgramStep>> read = ReadProgramFile(file);
+    if (!read) {
+        score.error = read.message();
         return score;
     }
+    const std::vector<TProgramStep>& steps = *read;
     // An empty file loads as an empty program; scoring its untouched patient would rank zeros.
-    if (program.steps.empty()) {
+    if (steps.empty()) {
         score.error = file.string() + ": no steps";
         return score;
     }
-    score.steps = int(program.steps.size());
-    for (const TProgramStep& s : program.steps) score.totalMinutes += s.Minutes;
+    score.steps = int(steps.size());
+    for (const TProgramStep& s : steps) score.totalMinutes += s.Minutes;
 
     // A fresh simulation per file: the next participant never inherits the previous one's dose.
     Simulation sim(patient);
     sim.startUpHeadless();
     sim.setJuryMode(true);
-    sim.replaceProgram(program.steps);
+    sim.replaceProgram(steps);
     sim.runProgramHeadless();
     sim.evaluate();
     score.evaluation = sim.evaluation().RegionEvaluation();

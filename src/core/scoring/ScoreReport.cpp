@@ -35,9 +35,14 @@ p.note { color: #444; max-width: 64em; }
 )";
 
 std::string ProgramLink(const ProgramScore& s, const ReportInfo& info) {
-    std::error_code ec;
-    const fs::path file = fs::absolute(s.path, ec).lexically_normal();
-    const fs::path out = fs::absolute(info.outDir, ec).lexically_normal();
+    // Without a working folder to resolve against, the paths are related as they were given.
+    const auto absolute = [](const fs::path& p) {
+        std::error_code ec;
+        const fs::path whole = fs::absolute(p, ec);
+        return (ec ? p : whole).lexically_normal();
+    };
+    const fs::path file = absolute(s.path);
+    const fs::path out = absolute(info.outDir);
     const fs::path relative = file.lexically_relative(out);
     const std::string url =
         relative.empty() ? "file://" + UrlOfPath(file.generic_string()) : UrlOfPath(relative.generic_string());
@@ -136,13 +141,9 @@ std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo
     return h;
 }
 
-std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
-    std::string errors;
-    for (const auto& [name, text] :
-         {std::pair{"scores.csv", ScoresCsv(scores)}, std::pair{"report.html", ReportHtml(scores, info)}})
-        if (const std::string error = WriteFileAtomically(info.outDir / name, text); !error.empty())
-            errors += (errors.empty() ? "" : "\n") + error;
-    return errors;
+Result<void> WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info) {
+    return WriteFilesAtomically(
+        {{info.outDir / "scores.csv", ScoresCsv(scores)}, {info.outDir / "report.html", ReportHtml(scores, info)}});
 }
 
 std::string ReportCommandLine(const std::vector<std::string>& args) {

@@ -5,6 +5,7 @@
 
 #include "core/evaluation/Criteria.h"
 #include "core/scoring/ProgramScore.h"
+#include "core/util/Result.h"
 
 namespace beamlab::scoring {
 
@@ -21,9 +22,9 @@ struct ReportInfo {
 /// evaluation picture and to every program file, the ranking rule, the date and the command.
 std::string ReportHtml(const std::vector<ProgramScore>& scores, const ReportInfo& info);
 
-/// Writes outDir/scores.csv and outDir/report.html (each to a temporary name, then renamed); the
-/// errors, one line each, or "".
-std::string WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info);
+/// Writes outDir/scores.csv and outDir/report.html as one set (WriteFilesAtomically): both are
+/// replaced, or neither.
+Result<void> WriteScoreTables(const std::vector<ProgramScore>& scores, const ReportInfo& info);
 
 /// The `beamlab-eval` command line of `args` as it can be typed again: arguments with shell
 /// characters single-quoted.

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <initializer_list>
+
+#include "core/io/ReadFile.h"
 
 namespace beamlab {
 
@@ -46,109 +47,16 @@ bool parseInt(std::string_view tok, std::int32_t& out) {
 
 namespace {
 
-/// The length of the UTF-8 sequence at `s[i]` and its code point; 0 when it is no valid sequence.
-std::size_t decodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return 0;
-    cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
 
-bool invisible(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0xA0) || cp == 0xAD || cp == 0x034F || cp == 0x061C || cp == 0x180E ||
-           (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) ||
-           cp == 0x3000 || cp == 0xFEFF || (cp >= 0xFFF0 && cp <= 0xFFFB);
+Failure fileFailure(const std::string& fileName, int line, const std::string& what) {
+    return Failure{fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what};
 }
 
 }  // namespace
 
-std::string VisibleText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp = 0;
-        const std::size_t n = decodeUtf8(text, i, cp);
-        if (n == 0 || cp < 0x20 || cp == 0x7F) {
-            const auto u = static_cast<unsigned char>(text[i]);
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-            ++i;
-            continue;
-        }
-        if (invisible(cp)) {
-            char code[16];
-            std::snprintf(code, sizeof code, "<U+%04X>", unsigned(cp));
-            out += code;
-        } else {
-            out.append(text.substr(i, n));
-        }
-        i += n;
-    }
-    return out;
-}
-
-std::string ProgramFileMessage(const ProgramFileResult& r, const TextTable& texts) {
-    std::string what;
-    switch (r.problem) {
-        case ProgramFileProblem::None:
-            return {};
-        case ProgramFileProblem::CannotOpen:
-            what = FillIn(texts, TextId::FileCannotOpen, {r.detail});
-            break;
-        case ProgramFileProblem::CannotRead:
-            what = FillIn(texts, TextId::FileCannotRead, {});
-            break;
-        case ProgramFileProblem::TooLarge:
-            what = FillIn(texts, TextId::FileTooLarge, {std::to_string(kMaxProgramFileBytes)});
-            break;
-        case ProgramFileProblem::TooManySteps:
-            what = FillIn(texts, TextId::TooManySteps, {std::to_string(kMaxProgramSteps)});
-            break;
-        case ProgramFileProblem::WrongCount:
-            what = FillIn(texts, TextId::WrongIntegerCount, {std::to_string(r.count)});
-            break;
-        case ProgramFileProblem::NotInteger:
-            what = FillIn(texts, TextId::NotAnInteger, {r.detail});
-            break;
-        case ProgramFileProblem::OutOfRange: {
-            const FieldRange& range = kStepFieldRanges[std::size_t(r.field)];
-            what = FillIn(texts, TextId::ValueOutOfRange,
-                          {texts.textOf(TextId::StepFieldFirst + r.field), std::to_string(r.value),
-                           std::to_string(range.min), std::to_string(range.max)});
-            break;
-        }
-    }
-    return r.fileName + (r.line > 0 ? ":" + std::to_string(r.line) : std::string()) + ": " + what;
-}
-
-namespace {
-
-ProgramFileResult failure(ProgramFileResult r) {
-    r.ok = false;
-    r.steps.clear();
-    r.error = ProgramFileMessage(r, EnglishTexts());
-    return r;
-}
-
-}  // namespace
-
-ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fileName) {
-    ProgramFileResult res;
-    res.fileName = fileName;
-    auto fail = [&](int line, ProgramFileProblem problem) {
-        res.line = line;
-        res.problem = problem;
-        return failure(std::move(res));
-    };
+Result<std::vector<TProgramStep>> ParseProgramFile(std::string_view text, const std::string& fileName,
+                                                   const TextTable& texts) {
+    std::vector<TProgramStep> steps;
     // Some editors begin a UTF-8 text with a byte-order mark.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
@@ -168,63 +76,36 @@ ProgramFileResult ParseProgramFile(std::string_view text, const std::string& fil
             if (k > start) tokens.push_back(line.substr(start, k - start));
         }
         if (tokens.empty()) continue;
-        if (tokens.size() != 8) {
-            res.count = int(tokens.size());
-            return fail(lineNo, ProgramFileProblem::WrongCount);
-        }
-        if (res.steps.size() == kMaxProgramSteps) return fail(lineNo, ProgramFileProblem::TooManySteps);
+        if (tokens.size() != 8)
+            return fileFailure(fileName, lineNo, FillIn(texts, TextId::WrongIntegerCount, {std::to_string(tokens.size())}));
+        if (steps.size() == kMaxProgramSteps)
+            return fileFailure(fileName, lineNo, FillIn(texts, TextId::TooManySteps, {std::to_string(kMaxProgramSteps)}));
         std::array<std::int32_t, 8> f{};
         for (std::size_t t = 0; t < 8; ++t) {
-            if (!parseInt(tokens[t], f[t])) {
-                res.detail = VisibleText(tokens[t].substr(0, 32));
-                return fail(lineNo, ProgramFileProblem::NotInteger);
-            }
+            if (!parseInt(tokens[t], f[t]))
+                return fileFailure(fileName, lineNo,
+                                   FillIn(texts, TextId::NotAnInteger, {VisibleText(tokens[t].substr(0, 32))}));
             const FieldRange& r = kStepFieldRanges[t];
-            if (f[t] < r.min || f[t] > r.max) {
-                res.field = int(t);
-                res.value = f[t];
-                return fail(lineNo, ProgramFileProblem::OutOfRange);
-            }
+            if (f[t] < r.min || f[t] > r.max)
+                return fileFailure(fileName, lineNo,
+                                   FillIn(texts, TextId::ValueOutOfRange,
+                                          {texts.textOf(TextId::StepFieldFirst + int(t)), std::to_string(f[t]),
+                                           std::to_string(r.min), std::to_string(r.max)}));
         }
-        res.steps.push_back(TProgramStep::fromFields(f));
+        steps.push_back(TProgramStep::fromFields(f));
     }
-    res.ok = true;
-    return res;
+    return steps;
 }
 
-ProgramFileResult ReadProgramFile(const std::filesystem::path& path) {
-    ProgramFileResult res;
-    res.fileName = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        res.problem = ProgramFileProblem::CannotOpen;
-        res.detail = std::strerror(errno);
-        return failure(std::move(res));
-    }
-    // The size first: a wrong file of many megabytes is refused without being read.
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxProgramFileBytes) {
-        res.problem = ProgramFileProblem::TooLarge;
-        return failure(std::move(res));
-    }
-    std::string text(kMaxProgramFileBytes + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    if (in.bad()) {
-        res.problem = ProgramFileProblem::CannotRead;
-        return failure(std::move(res));
-    }
-    text.resize(std::size_t(in.gcount()));
-    // A file that grew, or a device without a size, is cut off by the read above.
-    if (text.size() > kMaxProgramFileBytes) {
-        res.problem = ProgramFileProblem::TooLarge;
-        return failure(std::move(res));
-    }
-    return ParseProgramFile(text, path.string());
+Result<std::vector<TProgramStep>> ReadProgramFile(const std::filesystem::path& path, const TextTable& texts) {
+    const Result<std::string> text = ReadOrdinaryFile(path, kMaxProgramFileBytes, texts, TextId::FileTooLarge);
+    if (!text) return text.failure();
+    return ParseProgramFile(*text, path.string(), texts);
 }
 
-std::string WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps) {
-    return WriteFileAtomically(path, FormatProgramFile(steps));
+Result<void> WriteProgramFile(const std::filesystem::path& path, const std::vector<TProgramStep>& steps,
+                              const TextTable& texts) {
+    return WriteFileAtomically(path, FormatProgramFile(steps), texts);
 }
 
 std::string ProposedProgramFileName(int n) {

@@ -20,17 +20,18 @@ void put16(std::vector<unsigned char>& v, std::uint16_t x) {
 }
 }  // namespace
 
-std::optional<Picture> decodeBmp(std::span<const unsigned char> b) {
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+Result<Picture> decodeBmp(std::span<const unsigned char> b) {
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return Failure{"not a BMP picture"};
     const std::uint32_t offset = le32(&b[10]);
     const std::int32_t width = std::int32_t(le32(&b[18]));
     const std::int32_t rawHeight = std::int32_t(le32(&b[22]));
-    if (le16(&b[28]) != 24 || le32(&b[30]) != 0) return std::nullopt;
-    if (width <= 0 || width > 20000 || rawHeight == 0 || rawHeight > 20000 || rawHeight < -20000) return std::nullopt;
+    if (le16(&b[28]) != 24 || le32(&b[30]) != 0) return Failure{"not an uncompressed 24-bit BMP picture"};
+    if (width <= 0 || width > 20000 || rawHeight == 0 || rawHeight > 20000 || rawHeight < -20000)
+        return Failure{"the BMP picture's size is out of range"};
     const bool bottomUp = rawHeight > 0;
     const int height = bottomUp ? rawHeight : -rawHeight;
     const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-    if (offset > b.size() || b.size() - offset < stride * height) return std::nullopt;
+    if (offset > b.size() || b.size() - offset < stride * height) return Failure{"the BMP picture is cut short"};
     Picture pic(width, height);
     for (int y = 0; y < height; ++y) {
         const int srcRow = bottomUp ? height - 1 - y : y;
