@@ -45,7 +45,7 @@ fi
 if ((sanitize)); then
   "$root/scripts/build.sh" "$root/build-asan" -DBEAMLAB_SANITIZE=ON -DBEAMLAB_BENCH=OFF "$werror"
   require_window_tests "$root/build-asan"
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --no-tests=error -j "$jobs"
 fi
 if ((fuzz)); then

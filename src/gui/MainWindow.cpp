@@ -304,7 +304,8 @@ bool MainWindow::identify() {
     const Result<JuryCodeSetting> jury = LoadJuryCode(settingsFile);
     m_identification = Identify(typed, jury ? std::optional(*jury) : std::nullopt);
     m_sim->setJuryMode(m_identification.juryMode);
-    QString title = QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts().textOf(TextId::WindowTitlePrefix)));
+    QString title =
+        QString::fromStdString(IdentificationTitle(m_identification, m_sim->texts().textOf(TextId::WindowTitlePrefix)));
     m_sim->resetBeamList();
 
     // Installed read-only (under /usr), the participants work in the user's data folder; the

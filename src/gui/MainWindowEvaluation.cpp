@@ -206,8 +206,9 @@ void MainWindow::saveEvaluation() {
 void MainWindow::saveEvaluationPicture(const QString& fileName) {
     const Simulation& sim = *m_sim;
     // Drawn off-screen by the routine the command-line tool uses, so both write the same picture.
-    const QImage picture = render::RenderEvaluationPicture(sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr,
-                                                           sim.texts(), sim.evaluation().DoseCriteria());
+    const QImage picture = render::RenderEvaluationPicture(
+        sim.evaluation().RegionEvaluationDone() ? &sim.evaluation().RegionEvaluation() : nullptr, sim.texts(),
+        sim.evaluation().DoseCriteria());
     const Result<void> written = WriteJpeg(fileName.toStdString(), render::ToPicture(picture), 90, sim.texts());
     // The histogram shown before (the last region when none was) is shown again.
     selectEvaluationRow(m_shownRegion > 0 ? m_shownRegion : 5);

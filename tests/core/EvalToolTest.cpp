@@ -237,8 +237,10 @@ TEST(EvalTool, ScoreRanksACompetitionFolder) {
     const auto stats = parseCsv(fileText(dir / "alone" / "stats.csv"));
     for (int region = 0; region < 5; ++region) {
         const std::string name(kRegionNamesEnglish[std::size_t(region)]);
-        EXPECT_EQ(test::parseNumber(at(3, name + " mean")), test::parseNumber(stats[std::size_t(region) + 1][2])) << name;
-        EXPECT_EQ(test::parseNumber(at(3, name + " max")), test::parseNumber(stats[std::size_t(region) + 1][5])) << name;
+        EXPECT_EQ(test::parseNumber(at(3, name + " mean")), test::parseNumber(stats[std::size_t(region) + 1][2]))
+            << name;
+        EXPECT_EQ(test::parseNumber(at(3, name + " max")), test::parseNumber(stats[std::size_t(region) + 1][5]))
+            << name;
     }
 
     // Pictures for the counted files that ran, nothing for the one that failed.

@@ -12,7 +12,6 @@ namespace beamlab {
 namespace fs = std::filesystem;
 namespace {
 
-
 Failure fileFailure(const fs::path& path, const TextTable& texts, TextId text, const std::string& reason = {}) {
     return Failure{path.string() + ": " + FillIn(texts, text, {reason})};
 }

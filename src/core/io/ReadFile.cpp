@@ -11,7 +11,6 @@
 namespace beamlab {
 namespace {
 
-
 /// Closes a descriptor on every way out.
 struct Descriptor {
     int fd;

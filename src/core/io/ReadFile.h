@@ -13,6 +13,7 @@ namespace beamlab {
 /// before it is read, with the text `tooLargeText` (%1: the limit). Messages in the language of
 /// `texts`: "FILE: what".
 Result<std::string> ReadOrdinaryFile(const std::filesystem::path& path, std::size_t maxBytes,
-                                     const TextTable& texts = EnglishTexts(), TextId tooLargeText = TextId::FileLargerThan);
+                                     const TextTable& texts = EnglishTexts(),
+                                     TextId tooLargeText = TextId::FileLargerThan);
 
 }  // namespace beamlab

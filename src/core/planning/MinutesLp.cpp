@@ -290,4 +290,8 @@ std::string CriterionName(int region, const DoseCriterion& criterion) {
                     : formatGeneral(criterion.second) + " % <= " + formatGeneral(criterion.first) + " Gy)");
 }
 
+void ReleaseSolverMemory() {
+    glp_free_env();
+}
+
 }  // namespace beamlab::planning

@@ -56,6 +56,10 @@ struct MinutesSolution {
 
 MinutesSolution SolveMinutes(const MinutesProblem& problem);
 
+/// Frees the solver's environment of the calling thread (GLPK keeps one per thread until told);
+/// the next solve makes a new one.
+void ReleaseSolverMemory();
+
 /// Whether the criterion bounds every pixel (tumours; regions judged at 100 %) rather than a volume.
 bool JudgedPerPixel(int region, const DoseCriterion& criterion);
 

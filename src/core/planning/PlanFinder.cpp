@@ -353,7 +353,10 @@ private:
 }  // namespace
 
 PlanResult FindPlan(const Picture& patient, const PlanOptions& options) {
-    return Search(patient, options).run();
+    PlanResult result = Search(patient, options).run();
+    // The window searches on a thread that ends right after: nothing of the solver may stay behind.
+    ReleaseSolverMemory();
+    return result;
 }
 
 std::string PlanReport(const PlanResult& result, const PlanOptions& options) {

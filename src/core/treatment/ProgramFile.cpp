@@ -47,7 +47,6 @@ bool parseInt(std::string_view tok, std::int32_t& out) {
 
 namespace {
 
-
 Failure fileFailure(const std::string& fileName, int line, const std::string& what) {
     return Failure{fileName + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + what};
 }
@@ -77,9 +76,11 @@ Result<std::vector<TProgramStep>> ParseProgramFile(std::string_view text, const 
         }
         if (tokens.empty()) continue;
         if (tokens.size() != 8)
-            return fileFailure(fileName, lineNo, FillIn(texts, TextId::WrongIntegerCount, {std::to_string(tokens.size())}));
+            return fileFailure(fileName, lineNo,
+                               FillIn(texts, TextId::WrongIntegerCount, {std::to_string(tokens.size())}));
         if (steps.size() == kMaxProgramSteps)
-            return fileFailure(fileName, lineNo, FillIn(texts, TextId::TooManySteps, {std::to_string(kMaxProgramSteps)}));
+            return fileFailure(fileName, lineNo,
+                               FillIn(texts, TextId::TooManySteps, {std::to_string(kMaxProgramSteps)}));
         std::array<std::int32_t, 8> f{};
         for (std::size_t t = 0; t < 8; ++t) {
             if (!parseInt(tokens[t], f[t]))
