@@ -94,7 +94,7 @@ public:
         } else if (name == QLatin1String("PasswordDlg")) {
             dialog.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
             if (language == 1 && photographStart) save(dialog, m_out + QStringLiteral("/identification-dialog.png"));
-            dialog.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            dialog.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         } else if (name == QLatin1String("ScoringResultsDlg")) {
             save(dialog, m_out + QStringLiteral("/scoring-table.png"));
             dialog.reject();

@@ -66,11 +66,11 @@ void LanguageDlg::acceptChoice() {
 }
 
 void LanguageDlg::showEvent(QShowEvent* event) {
-    FormActivate();
+    fitToFrame();
     QDialog::showEvent(event);
 }
 
-void LanguageDlg::FormActivate() {
+void LanguageDlg::fitToFrame() {
     // The frame plus a margin of 8 pixels on each side.
     setFixedSize(m_frame->x() + m_frame->width() + 8, m_frame->y() + m_frame->height() + 8);
 }

@@ -27,7 +27,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void fitToFrame();
 
     TextTable& m_texts;
     QLabel* m_prompt;

@@ -26,13 +26,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void applyTexts();
 
     TextLookup m_textOf;
-    QLabel* m_label1;
+    QLabel* m_prompt;
     QLineEdit* m_password;
-    QPushButton* m_okBtn;
-    QPushButton* m_cancelBtn;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 };
 
 }  // namespace beamlab

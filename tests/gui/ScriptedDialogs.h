@@ -83,7 +83,7 @@ public:
     static Answer identifyAs(QString code) {
         return [code](QDialog& d) {
             d.findChild<QLineEdit*>(QStringLiteral("Password"))->setText(code);
-            d.findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+            d.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
         };
     }
 

@@ -234,7 +234,7 @@ TEST_F(WindowTest, CancelledLanguageEndsWithoutAnyWindow) {
 
 TEST_F(WindowTest, CancelledIdentificationEndsTheProgram) {
     dialogs.dialogAnswers.push_back(ScriptedDialogs::chooseLanguage(1));
-    dialogs.dialogAnswers.push_back(ScriptedDialogs::click("CancelBtn"));
+    dialogs.dialogAnswers.push_back(ScriptedDialogs::click("CancelButton"));
     window = StartProgram(options());
     ASSERT_NE(window, nullptr);
     bool ended = false;

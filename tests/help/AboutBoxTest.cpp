@@ -28,12 +28,12 @@ TEST(AboutBoxTest, ShowsTheTableTextsWithTheTitleLineCentred) {
         EXPECT_EQ(label(box, "ProductName"), text(403));
         EXPECT_EQ(label(box, "Version"), text(404));
         EXPECT_EQ(label(box, "Comments"), text(407));
-        EXPECT_EQ(label(box, "Label5"), text(408));
+        EXPECT_EQ(label(box, "SubtitleLabel"), text(408));
         EXPECT_EQ(box.findChild<QPushButton*>("OKButton")->text(), text(1));
         EXPECT_FALSE(box.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
 
         // The title line's text is centred on the box's outer width and lies wholly on the panel.
-        const QLabel* title = box.findChild<QLabel*>("Label5");
+        const QLabel* title = box.findChild<QLabel*>("SubtitleLabel");
         const int textWidth = QFontMetrics(title->font()).horizontalAdvance(title->text());
         EXPECT_GE(title->width(), textWidth);
         EXPECT_NEAR(title->x() + textWidth / 2.0, box.frameGeometry().width() / 2.0, 1.0);

@@ -22,9 +22,9 @@ class HelpDlgTest : public ::testing::Test {
 protected:
     HelpDlgTest() { texts.choose(1); }
 
-    QScrollBar* bar() { return dlg.findChild<QScrollBar*>("ScrollBar1"); }
-    QWidget* page() { return dlg.findChild<QWidget*>("Image1"); }
-    QPushButton* okBtn() { return dlg.findChild<QPushButton*>("OKBtn"); }
+    QScrollBar* bar() { return dlg.findChild<QScrollBar*>("PageScrollBar"); }
+    QWidget* page() { return dlg.findChild<QWidget*>("PageView"); }
+    QPushButton* okBtn() { return dlg.findChild<QPushButton*>("OkButton"); }
 
     /// Delivers a wheel turn the way the window system does, so that an ignored turn travels
     /// on to the parent. Returns whether some widget took it.

@@ -35,26 +35,26 @@ AboutBox::AboutBox(TextLookup textOf, QWidget* parent) : QDialog(parent), m_text
     setAutoFillBackground(true);
 
     // A box frame drawn sunken gives the groove of a raised inner and a lowered outer bevel.
-    m_panel1 = new QFrame(this);
-    m_panel1->setObjectName(QStringLiteral("Panel1"));
-    m_panel1->setGeometry(8, 8, 361, 209);
-    m_panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    m_panel1->setPalette(QPalette(kTeal));
-    m_panel1->setAutoFillBackground(true);
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel"));
+    m_panel->setGeometry(8, 8, 361, 209);
+    m_panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    m_panel->setPalette(QPalette(kTeal));
+    m_panel->setAutoFillBackground(true);
 
-    m_programIcon = new QLabel(m_panel1);
+    m_programIcon = new QLabel(m_panel);
     m_programIcon->setObjectName(QStringLiteral("ProgramIcon"));
     m_programIcon->setGeometry(8, 8, 65, 57);
     m_programIcon->setScaledContents(true);
 
     m_productName = addLabel("ProductName", {91, 15}, 15, QColor(255, 255, 128));
     m_version = addLabel("Version", {119, 40}, 12, Qt::white);
-    m_label5 = addLabel("Label5", {0, 70}, 19, Qt::yellow);
+    m_subtitle = addLabel("SubtitleLabel", {0, 70}, 19, Qt::yellow);
     m_comments = addLabel("Comments", {32, 168}, 11, Qt::white);
 
     // Credit lines under the title; their wording is the same in both languages.
-    m_credits[0] = addLabel("Label1", {0, 108}, 14, QColor(224, 240, 224));
-    m_credits[1] = addLabel("Label2", {0, 130}, 11, QColor(224, 240, 224));
+    m_credits[0] = addLabel("CreditsLabel1", {0, 108}, 14, QColor(224, 240, 224));
+    m_credits[1] = addLabel("CreditsLabel2", {0, 130}, 11, QColor(224, 240, 224));
 
     m_okButton = new QPushButton(this);
     m_okButton->setObjectName(QStringLiteral("OKButton"));
@@ -64,7 +64,7 @@ AboutBox::AboutBox(TextLookup textOf, QWidget* parent) : QDialog(parent), m_text
 }
 
 QLabel* AboutBox::addLabel(const char* name, QPoint at, int pixelSize, QColor colour) {
-    auto* label = new QLabel(m_panel1);
+    auto* label = new QLabel(m_panel);
     label->setObjectName(QString::fromLatin1(name));
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(pixelSize);
@@ -78,14 +78,14 @@ QLabel* AboutBox::addLabel(const char* name, QPoint at, int pixelSize, QColor co
 }
 
 void AboutBox::showEvent(QShowEvent* event) {
-    FormActivate();
+    applyTexts();
     QDialog::showEvent(event);
 }
 
 void AboutBox::changeEvent(QEvent* event) {
     // The window frame is known only once the window manager has framed the box; centring again
     // then keeps the title line in the same place on every showing.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) applyTexts();
     QDialog::changeEvent(event);
 }
 
@@ -96,7 +96,7 @@ void AboutBox::centre(QLabel* label, const QString& text) {
     label->setText(text);
 }
 
-void AboutBox::FormActivate() {
+void AboutBox::applyTexts() {
     setWindowTitle(qs(m_textOf(TextId::AboutTitle)));
     m_productName->setText(qs(m_textOf(TextId::AboutProductName)));
     m_productName->adjustSize();
@@ -105,7 +105,7 @@ void AboutBox::FormActivate() {
     m_comments->setText(qs(m_textOf(TextId::AboutComments)));
     m_comments->adjustSize();
 
-    centre(m_label5, qs(m_textOf(TextId::AboutSubtitle)));
+    centre(m_subtitle, qs(m_textOf(TextId::AboutSubtitle)));
     centre(m_credits[0], QStringLiteral("BeamLab"));
     centre(m_credits[1], QString::fromUtf8("C++20 \u00b7 Qt 6"));
 

@@ -25,7 +25,7 @@ public:
     explicit AboutBox(const TextTable& texts, QWidget* parent = nullptr);
     explicit AboutBox(TextLookup textOf, QWidget* parent = nullptr);
 
-    void FormActivate();
+    void applyTexts();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,11 +37,11 @@ private:
     void centre(QLabel* label, const QString& text);
 
     TextLookup m_textOf;
-    QFrame* m_panel1 = nullptr;
+    QFrame* m_panel = nullptr;
     QLabel* m_programIcon = nullptr;
     QLabel* m_productName = nullptr;
     QLabel* m_version = nullptr;
-    QLabel* m_label5 = nullptr;
+    QLabel* m_subtitle = nullptr;
     QLabel* m_comments = nullptr;
     QLabel* m_credits[2] = {};
     QPushButton* m_okButton = nullptr;

@@ -52,28 +52,28 @@ HelpDlg::HelpDlg(TextLookup textOf, LanguageLookup languageIndex, QWidget* paren
     m_bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_bevel1->setGeometry(16, 8, 729, 841);
 
-    m_image1 = new PictureBox(this);
-    m_image1->setObjectName(QStringLiteral("Image1"));
-    m_image1->setGeometry(24, 16, kViewWidth, kViewHeight);
-    m_image1->installEventFilter(this);
+    m_pageView = new PictureBox(this);
+    m_pageView->setObjectName(QStringLiteral("PageView"));
+    m_pageView->setGeometry(24, 16, kViewWidth, kViewHeight);
+    m_pageView->installEventFilter(this);
 
-    m_scrollBar1 = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
-    m_scrollBar1->setGeometry(717, 17, 17, kViewHeight);
-    m_scrollBar1->setPageStep(100);
-    m_scrollBar1->setSingleStep(1);
-    connect(m_scrollBar1, &QScrollBar::valueChanged, this, &HelpDlg::ScrollBar1Change);
+    m_pageScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_pageScrollBar->setObjectName(QStringLiteral("PageScrollBar"));
+    m_pageScrollBar->setGeometry(717, 17, 17, kViewHeight);
+    m_pageScrollBar->setPageStep(100);
+    m_pageScrollBar->setSingleStep(1);
+    connect(m_pageScrollBar, &QScrollBar::valueChanged, this, &HelpDlg::onPageScrolled);
 
-    m_okBtn = new QPushButton(QStringLiteral("OK"), this);
-    m_okBtn->setObjectName(QStringLiteral("OKBtn"));
-    m_okBtn->setGeometry(332, 856, 75, 25);
-    m_okBtn->setDefault(true);
-    connect(m_okBtn, &QPushButton::clicked, this, &HelpDlg::OKBtnClick);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("OkButton"));
+    m_okButton->setGeometry(332, 856, 75, 25);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &HelpDlg::closeHelp);
 
-    m_image2 = loadPage("help_tasks_hu");
-    m_image3 = loadPage("help_manual_hu");
-    m_image4 = loadPage("help_tasks_en");
-    m_image5 = loadPage("help_manual_en");
+    m_tasksHu = loadPage("help_tasks_hu");
+    m_manualHu = loadPage("help_manual_hu");
+    m_tasksEn = loadPage("help_tasks_en");
+    m_manualEn = loadPage("help_manual_en");
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -82,23 +82,23 @@ HelpDlg::HelpDlg(TextLookup textOf, LanguageLookup languageIndex, QWidget* paren
 
 void HelpDlg::FormCreate() {
     m_helpTopic = 0;
-    setPage(m_image2);
-    m_image1->setPicture(m_image2.copy(0, 0, kViewWidth, kViewHeight));
+    setPage(m_tasksHu);
+    m_pageView->setPicture(m_tasksHu.copy(0, 0, kViewWidth, kViewHeight));
 }
 
 void HelpDlg::setPage(const QImage& page) {
     m_page = &page;
     // The last position shows the page's last row at the bottom of the viewport.
-    const QSignalBlocker block(m_scrollBar1);
-    m_scrollBar1->setRange(0, std::max(0, page.height() - kViewHeight));
+    const QSignalBlocker block(m_pageScrollBar);
+    m_pageScrollBar->setRange(0, std::max(0, page.height() - kViewHeight));
 }
 
 int HelpDlg::position() const {
-    return m_scrollBar1->value();
+    return m_pageScrollBar->value();
 }
 
 const QImage& HelpDlg::viewport() const {
-    return m_image1->picture();
+    return m_pageView->picture();
 }
 
 void HelpDlg::ShowManual() {
@@ -112,26 +112,26 @@ void HelpDlg::ShowTasks() {
 void HelpDlg::showTopic(int topic) {
     const bool hungarian = m_languageIndex() == 0;
     if (topic == 1)
-        setPage(hungarian ? m_image3 : m_image5);
+        setPage(hungarian ? m_manualHu : m_manualEn);
     else
-        setPage(hungarian ? m_image2 : m_image4);
+        setPage(hungarian ? m_tasksHu : m_tasksEn);
     m_helpTopic = topic;
     m_dragY = 0;
     {
-        const QSignalBlocker block(m_scrollBar1);
-        m_scrollBar1->setValue(0);
+        const QSignalBlocker block(m_pageScrollBar);
+        m_pageScrollBar->setValue(0);
     }
     // Drawn here, since the bar reports no change when it already stood at the top.
-    ScrollBar1Change(0);
+    onPageScrolled(0);
     setWindowTitle(QString::fromStdString(m_textOf(topic == 1 ? kManualTitle : kTasksTitle)));
     show();
     raise();
     activateWindow();
 }
 
-void HelpDlg::ScrollBar1Change(int position) {
+void HelpDlg::onPageScrolled(int position) {
     if (m_helpTopic != 0 && m_helpTopic != 1) return;
-    m_image1->setPicture(m_page->copy(0, position, kViewWidth, kViewHeight));
+    m_pageView->setPicture(m_page->copy(0, position, kViewWidth, kViewHeight));
 }
 
 void HelpDlg::wheelEvent(QWheelEvent* event) {
@@ -139,36 +139,36 @@ void HelpDlg::wheelEvent(QWheelEvent* event) {
     // (a scroll bar at its end passes the turn on to its parent).
     const QWidget* under = childAt(event->position().toPoint());
     for (const QWidget* w = under; w; w = w->parentWidget())
-        if (w == m_scrollBar1 || w == m_okBtn) {
+        if (w == m_pageScrollBar || w == m_okButton) {
             event->ignore();
             return;
         }
     event->accept();
-    m_scrollBar1->setValue(m_scrollBar1->value() - event->angleDelta().y());
+    m_pageScrollBar->setValue(m_pageScrollBar->value() - event->angleDelta().y());
 }
 
 bool HelpDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_image1) {
+    if (watched == m_pageView) {
         if (event->type() == QEvent::MouseButtonPress)
-            Image1MouseDown(static_cast<QMouseEvent*>(event));
+            onPageMousePress(static_cast<QMouseEvent*>(event));
         else if (event->type() == QEvent::MouseMove)
-            Image1MouseMove(static_cast<QMouseEvent*>(event));
+            onPageMouseMove(static_cast<QMouseEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void HelpDlg::Image1MouseDown(QMouseEvent* event) {
+void HelpDlg::onPageMousePress(QMouseEvent* event) {
     if (plainLeftButton(event)) m_dragY = int(event->position().y());
 }
 
-void HelpDlg::Image1MouseMove(QMouseEvent* event) {
+void HelpDlg::onPageMouseMove(QMouseEvent* event) {
     if (!plainLeftButton(event)) return;
     const int y = int(event->position().y());
-    m_scrollBar1->setValue(m_scrollBar1->value() + (y - m_dragY));
+    m_pageScrollBar->setValue(m_pageScrollBar->value() + (y - m_dragY));
     m_dragY = y;
 }
 
-void HelpDlg::OKBtnClick() {
+void HelpDlg::closeHelp() {
     hide();
 }
 

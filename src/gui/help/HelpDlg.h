@@ -43,10 +43,10 @@ public:
     const QImage& viewport() const;
 
     // Handlers, public so that the window's behaviour can be driven row by row.
-    void ScrollBar1Change(int position);
-    void Image1MouseDown(QMouseEvent* event);
-    void Image1MouseMove(QMouseEvent* event);
-    void OKBtnClick();
+    void onPageScrolled(int position);
+    void onPageMousePress(QMouseEvent* event);
+    void onPageMouseMove(QMouseEvent* event);
+    void closeHelp();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;  // FormMouseWheel
@@ -61,12 +61,12 @@ private:
     LanguageLookup m_languageIndex;
 
     QFrame* m_bevel1 = nullptr;
-    PictureBox* m_image1 = nullptr;
-    QScrollBar* m_scrollBar1 = nullptr;
-    QPushButton* m_okBtn = nullptr;
+    PictureBox* m_pageView = nullptr;
+    QScrollBar* m_pageScrollBar = nullptr;
+    QPushButton* m_okButton = nullptr;
     // The four pages: theory and tasks (Hungarian, English) and user's manual (Hungarian, English).
-    QImage m_image2, m_image3, m_image4, m_image5;
-    const QImage* m_page = &m_image2;
+    QImage m_tasksHu, m_manualHu, m_tasksEn, m_manualEn;
+    const QImage* m_page = &m_tasksHu;
 
     int m_helpTopic = 0;
     int m_dragY = 0;
