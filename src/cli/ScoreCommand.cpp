@@ -44,7 +44,7 @@ Result<ScoreArgs> ParseScoreArgs(const std::vector<std::string>& args) {
             haveOut = true;
         } else if (arg == "--pick") {
             a.pick = args[++i];
-            if (a.pick.find('/') != std::string::npos || !scoring::IsProgramFileName(a.pick))
+            if (a.pick.find('/') != std::string::npos || !IsProgramFileName(a.pick))
                 return Failure{"--pick: '" + a.pick + "' is not the name of a .sug file"};
         } else if (arg == "--threads") {
             const std::string& t = args[++i];

@@ -1,17 +1,11 @@
 #include "core/scoring/Participants.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "core/treatment/ProgramFile.h"
 
 namespace beamlab::scoring {
 namespace fs = std::filesystem;
-
-bool IsProgramFileName(const std::string& name) {
-    if (name.size() < 5 || name[0] == '.') return false;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".sug";
-}
 
 namespace {
 
@@ -20,13 +14,15 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
     return !b.empty() && fs::equivalent(a, b, ec) && !ec;
 }
 
-std::vector<fs::path> ProgramFilesIn(const fs::path& folder) {
+Result<std::vector<fs::path>> ProgramFilesIn(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fec;
         if (it->is_regular_file(fec) && IsProgramFileName(it->path().filename().string())) files.push_back(it->path());
     }
+    // Half a listing would let an older file be counted as the newest.
+    if (ec) return Failure{folder.string() + ": cannot read the folder (" + ec.message() + ")"};
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     return files;
@@ -63,7 +59,13 @@ Result<std::vector<Participant>> FindParticipants(const fs::path& root, const st
         Participant p;
         p.name = it->path().filename().string();
         p.folder = it->path();
-        p.programs = ProgramFilesIn(p.folder);
+        Result<std::vector<fs::path>> programs = ProgramFilesIn(p.folder);
+        if (!programs) {
+            p.noCountedFile = programs.message();
+            participants.push_back(std::move(p));
+            continue;
+        }
+        p.programs = std::move(programs).value();
         if (pick.empty()) {
             p.counted = NewestOf(p.programs);
         } else {

@@ -25,7 +25,4 @@ struct Participant {
 Result<std::vector<Participant>> FindParticipants(const std::filesystem::path& root, const std::string& pick,
                                                   const std::filesystem::path& exclude = {});
 
-/// Whether a file name has the program files' extension, in any case.
-bool IsProgramFileName(const std::string& name);
-
 }  // namespace beamlab::scoring

@@ -117,16 +117,19 @@ int CountProgramFiles(const std::filesystem::path& folder) {
     std::error_code ec;
     int n = 0;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name[0] == '.') continue;
         std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        if (name.size() < 4) continue;
-        std::string ext = name.substr(name.size() - 4);
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (ext == ".sug") ++n;
+        if (it->is_regular_file(fec) && IsProgramFileName(it->path().filename().string())) ++n;
     }
+    // Only a proposal for the save dialog: a folder that cannot be read (wholly) proposes from
+    // what was counted, and the dialog still asks before anything is overwritten.
     return n;
+}
+
+bool IsProgramFileName(const std::string& name) {
+    if (name.size() < 5 || name[0] == '.') return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".sug";
 }
 
 }  // namespace beamlab

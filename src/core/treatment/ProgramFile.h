@@ -42,4 +42,7 @@ std::string ProposedProgramFileName(int existingProgramFiles);
 /// Ordinary, non-hidden files matching *.sug (case-insensitive extension) in a folder.
 int CountProgramFiles(const std::filesystem::path& folder);
 
+/// Whether a file name is a program file's: the extension in any case, not hidden.
+bool IsProgramFileName(const std::string& name);
+
 }  // namespace beamlab
