@@ -57,14 +57,5 @@ TEST(TextTable, LooksUpTextsOfBothLanguages) {
     }
 }
 
-TEST(TextTable, TextOfZKeepsOnlyTheLastText) {
-    TextTable t;
-    t.choose(1);
-    const char* first = t.textOfZ(7);
-    const char* second = t.textOfZ(9);
-    EXPECT_EQ(first, second);  // one buffer
-    EXPECT_STREQ(second, "*** CONFIRMATION ***");
-}
-
 }  // namespace
 }  // namespace beamlab

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     longer.load(std::string(text) + "\n[General]\nS0001=appended\n");
     if (first) fuzz::require(longer.value("general", "s0001") == first, "the first of repeated keys wins");
     // A text table's fill-in never fails, whatever the arguments hold.
-    const std::string filled = FillIn(EnglishTexts(), 510, {std::string(text)});
+    const std::string filled = FillIn(EnglishTexts(), TextId::FileCannotOpen, {std::string(text)});
     fuzz::require(filled.size() >= text.size(), "the argument is filled in whole");
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "core/util/EmbeddedAssets.h"
 
@@ -29,14 +28,6 @@ std::string TextTable::textOf(int n) const {
     // The last four digits of n: 7 -> "S0007", and no overflow for any int.
     std::snprintf(key, sizeof key, "S%04d", int((std::int64_t(n) % 10000 + 10000) % 10000));
     return m_table->value("General", key).value_or("None");
-}
-
-const char* TextTable::textOfZ(int n) {
-    const std::string t = textOf(n);
-    const std::size_t len = std::min(t.size(), kBufferSize);
-    std::memcpy(m_lookupBuffer.data(), t.data(), len);
-    m_lookupBuffer[len] = '\0';
-    return m_lookupBuffer.data();
 }
 
 const TextTable& EnglishTexts() {

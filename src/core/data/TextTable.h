@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -23,17 +22,11 @@ public:
     std::string textOf(int n) const;
     /// The text `id` stands for; the program looks its texts up this way.
     std::string textOf(TextId id) const { return textOf(int(id)); }
-    /// The same text as a zero-terminated copy in the lookup buffer; valid until the next call.
-    const char* textOfZ(int n);
-
-    /// Message texts are bounded by the buffers the message boxes use.
-    static constexpr std::size_t kBufferSize = 1024;
 
 private:
     // Shared and never changed once loaded, so copies of a simulation share one table.
     std::shared_ptr<const IniFile> m_table;
     int m_languageIndex = 0;
-    std::array<char, kBufferSize + 1> m_lookupBuffer{};
 };
 
 /// The built-in text of the table of a language (INI text).
