@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
 
+#include "Arguments.h"
 #include "HeadlessGui.h"
 #include "core/app/PatientAsset.h"
 #include "core/data/TextTable.h"
@@ -47,10 +47,9 @@ Result<ScoreArgs> ParseScoreArgs(const std::vector<std::string>& args) {
             if (a.pick.find('/') != std::string::npos || !IsProgramFileName(a.pick))
                 return Failure{"--pick: '" + a.pick + "' is not the name of a .sug file"};
         } else if (arg == "--threads") {
-            const std::string& t = args[++i];
-            const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), a.threads);
-            if (ec != std::errc() || end != t.data() + t.size() || a.threads < 1 || a.threads > 256)
-                return Failure{"--threads: '" + t + "' is not a number of threads (1..256)"};
+            const Result<int> threads = ParseIntArgument("threads", args[++i], 1, 256);
+            if (!threads) return threads.failure();
+            a.threads = *threads;
         } else if (arg.rfind("--", 0) == 0) {
             return Failure{"unknown option " + arg};
         } else if (haveRoot) {
